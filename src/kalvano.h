@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/arrstr.h>
+#include <wx/intl.h>
+
+class MyMainFrame;
+class DatDatei;
+
+// The application object: command line, start-up order, and what lives as
+// long as the program.
+class Kalvano : public wxApp
+{
+public:
+    Kalvano();
+    ~Kalvano() override;
+
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    bool OnCmdLineHelp(wxCmdLineParser& parser) override;
+    bool OnInit() override;
+
+    void InitLanguage();
+    void StartFromCommandLine();
+
+    // Whether a command-line entry names a file with an extension.
+    static bool NamesFileWithExt(const wxString& entry);
+
+    MyMainFrame* m_mainFrame = nullptr;
+    wxLocale m_locale;
+    wxArrayString m_files;
+
+    // The files loaded from the command line.
+    std::vector<std::unique_ptr<DatDatei>> m_loaded;
+};
+
+wxDECLARE_APP(Kalvano);

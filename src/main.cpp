@@ -1,0 +1,12 @@
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include "kalvano.h"
+
+int main(int argc, char** argv)
+{
+    // As release builds do: no assertion reports, no debug messages.
+    wxDisableAsserts();
+    wxLog::SetLogLevel(wxLOG_Info);
+    return wxEntry(argc, argv);
+}

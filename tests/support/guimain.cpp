@@ -1,0 +1,29 @@
+// GUI and integration tests run inside the real application object under a
+// (virtual) X server; modal dialogs are answered by the tests, never by a person.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include "dialoghook.h"
+#include "kalvano.h"
+#include "testsupport.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    InstallAssertRecorder();
+
+    wxApp::SetInstance(new Kalvano);
+    if (!wxEntryStart(argc, argv))
+    {
+        fprintf(stderr, "cannot start the toolkit: is there an X display (DISPLAY)?\n");
+        return 2;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    InstallUnexpectedDialogGuard();
+
+    const int rc = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}

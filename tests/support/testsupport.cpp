@@ -1,0 +1,87 @@
+#include "testsupport.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace
+{
+std::mutex g_assertMutex;
+std::vector<AssertRecord> g_asserts;
+
+void RecordAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    std::lock_guard<std::mutex> lock(g_assertMutex);
+    g_asserts.push_back({file.ToStdString(), line, func.ToStdString(), cond.ToStdString(), msg.ToStdString()});
+}
+
+class UnexpectedAssertListener : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        for (const AssertRecord& a : TakeAssertions())
+            ADD_FAILURE_AT(a.file.c_str(), a.line)
+                << "unexpected assertion in " << a.func << ": " << a.cond << " " << a.msg;
+    }
+};
+} // namespace
+
+void InstallAssertRecorder()
+{
+    wxSetAssertHandler(RecordAssert);
+    testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedAssertListener);
+}
+
+std::vector<AssertRecord> TakeAssertions()
+{
+    std::lock_guard<std::mutex> lock(g_assertMutex);
+    std::vector<AssertRecord> taken;
+    taken.swap(g_asserts);
+    return taken;
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        if (wxTheApp)
+            wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+TempDir::TempDir()
+{
+    char tmpl[] = "/tmp/kalvano-test-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    m_path = made ? wxString(made) : wxString();
+}
+
+TempDir::~TempDir()
+{
+    if (!m_path.empty())
+        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+}
+
+wxString TempDir::File(const wxString& name) const
+{
+    return m_path + "/" + name;
+}
+
+void WriteFileBytes(const wxString& path, const std::string& bytes)
+{
+    FILE* f = fopen(path.utf8_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+// One assertion report of the toolkit, recorded instead of shown.
+struct AssertRecord
+{
+    std::string file;
+    int line = 0;
+    std::string func;
+    std::string cond;
+    std::string msg;
+};
+
+// Records reports from now on and fails the running test at its end for every
+// report it did not take with TakeAssertions().
+void InstallAssertRecorder();
+std::vector<AssertRecord> TakeAssertions();
+
+// Lets the event loop run until `done` holds or `timeout` passes; returns `done()`.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// A fresh empty folder below the system's temporary folder, removed by the destructor.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const wxString& Path() const { return m_path; }
+    wxString File(const wxString& name) const;
+
+private:
+    wxString m_path;
+};
+
+// Writes bytes to a file, creating or truncating it.
+void WriteFileBytes(const wxString& path, const std::string& bytes);

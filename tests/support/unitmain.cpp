@@ -1,0 +1,22 @@
+// Logic tests: the toolkit's base is initialised, no display is needed.
+#include <clocale>
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "testsupport.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxInitializer init;
+    if (!init.IsOk())
+    {
+        fprintf(stderr, "cannot initialise the toolkit\n");
+        return 2;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    InstallAssertRecorder();
+    return RUN_ALL_TESTS();
+}
