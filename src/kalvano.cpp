@@ -9,14 +9,18 @@
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
+#include "stopallevent.h"
 
 wxIMPLEMENT_APP_NO_MAIN(Kalvano);
 
-Kalvano::Kalvano() = default;
+Kalvano::Kalvano()
+{
+    Bind(EVT_STOP_ALL_SIMULATIONS, &Kalvano::OnStopAllSimulations, this);
+}
 
 Kalvano::~Kalvano()
 {
-    m_loaded.clear();
+    StopAllSimulations();
     // Absent when the command line was refused before the settings were made.
     if (ProgramConfig::Exists())
     {
@@ -64,6 +68,7 @@ bool Kalvano::OnInit()
 
     m_mainFrame = new MyMainFrame(m_files.IsEmpty());
     m_mainFrame->Show();
+    m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &Kalvano::OnMainFrameClose, this);
 
     StartFromCommandLine();
     return true;
@@ -90,11 +95,44 @@ void Kalvano::StartFromCommandLine()
         }
         else
         {
+            // One simulator after the other: each start waits until its node is up or has failed.
             auto datei = std::make_unique<DatDatei>();
-            if (datei->Load(wxFileName(entry).GetFullPath()))
+            if (datei->Load(wxFileName(entry).GetFullPath()) && datei->StartSimulation(false, false, wxString(), -1))
                 m_loaded.push_back(std::move(datei));
         }
         wxSafeYield(nullptr, false);
     }
     m_files.Clear();
+}
+
+void Kalvano::StopAllSimulations()
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    // All pipes close first, so the simulators end side by side; then each gets its time.
+    for (auto it = m_loaded.rbegin(); it != m_loaded.rend(); ++it)
+        (*it)->StopSimulation(false);
+    while (!m_loaded.empty())
+    {
+        m_loaded.back()->WaitSimulationEnd();
+        m_loaded.pop_back();
+    }
+    m_stopping = false;
+}
+
+void Kalvano::OnStopAllSimulations(wxCommandEvent&)
+{
+    if (m_stopping)
+        return;
+    StopAllSimulations();
+    if (m_mainFrame && !m_mainFrame->IsInteractive())
+        m_mainFrame->Close();
+}
+
+void Kalvano::OnMainFrameClose(wxCloseEvent& event)
+{
+    StopAllSimulations();
+    m_mainFrame = nullptr;
+    event.Skip();
 }

@@ -26,6 +26,10 @@ public:
     void InitLanguage();
     void StartFromCommandLine();
 
+    // Closes every simulator's pipe, then waits for each process (killing it
+    // after its time); the nodes are dropped. Does nothing while it runs.
+    void StopAllSimulations();
+
     // Whether a command-line entry names a file with an extension.
     static bool NamesFileWithExt(const wxString& entry);
 
@@ -33,8 +37,14 @@ public:
     wxLocale m_locale;
     wxArrayString m_files;
 
-    // The files loaded from the command line.
+    // The files whose simulation runs.
     std::vector<std::unique_ptr<DatDatei>> m_loaded;
+
+private:
+    void OnStopAllSimulations(wxCommandEvent& event);
+    void OnMainFrameClose(wxCloseEvent& event);
+
+    bool m_stopping = false;
 };
 
 wxDECLARE_APP(Kalvano);

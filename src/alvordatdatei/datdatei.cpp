@@ -1,11 +1,29 @@
 #include "alvordatdatei/datdatei.h"
 
+#include <wx/app.h>
 #include <wx/file.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include "alvordatdatei/devid.h"
 #include "components/vemessagedlg.h"
 #include "components/vetranslate.h"
+#include "simulation/torviksimulation.h"
+
+namespace
+{
+// 1050 passes of 10 ms: a little longer than the session's 10 s connect.
+constexpr int StartWaitPasses = 1050;
+
+void SleepAndYield()
+{
+    wxMilliSleep(10);
+    if (wxTheApp)
+        wxTheApp->Yield(true);
+}
+} // namespace
+
+DatDatei::DatDatei() = default;
 
 DatDatei::~DatDatei() = default;
 
@@ -40,9 +58,55 @@ bool DatDatei::Load(const wxString& path)
         }
     }
     if (ok)
+    {
+        if (!m_Simulation)
+            m_Simulation.reset(new TorvikSimulation(this));
         return true;
+    }
 
     VeMessageDlg dlg(nullptr, _("Fehler"), LoadFailedMessage(path), errorText, wxOK | wxICON_ERROR | wxCENTRE, 500);
     dlg.ShowModal();
     return false;
+}
+
+bool DatDatei::StartSimulation(bool withInterface, bool noWait, const wxString& projectFile, int32_t nodeIndex)
+{
+    if (!m_Simulation || !m_Simulation->Start(withInterface, noWait, projectFile, nodeIndex))
+        return false;
+    if (noWait)
+        return true;
+    for (int pass = 0; pass < StartWaitPasses; ++pass)
+    {
+        // The worker's message box is shown from inside these yields.
+        while (m_Simulation->IsShowingMessage())
+            SleepAndYield();
+        if (m_Simulation->HasStartFailed())
+            continue;
+        if (m_Simulation->IsActive())
+            return true;
+        SleepAndYield();
+    }
+    return false;
+}
+
+bool DatDatei::IsActive() const
+{
+    return m_Simulation && m_Simulation->IsActive();
+}
+
+bool DatDatei::WithGui() const
+{
+    return m_Simulation && m_Simulation->WithGui();
+}
+
+void DatDatei::StopSimulation(bool waitForProcess)
+{
+    if (m_Simulation)
+        m_Simulation->Stop(waitForProcess, false);
+}
+
+void DatDatei::WaitSimulationEnd()
+{
+    if (m_Simulation)
+        m_Simulation->WaitForProcessEnd(false);
 }

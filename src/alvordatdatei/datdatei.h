@@ -1,17 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include <wx/string.h>
 #include <wx/treebase.h>
 
 #include "alvordatdatei/datheader.h"
 
 class wxWindow;
+class TorvikSimulation;
 
 // One loaded function-data file; also the item data of its node in the tree.
 class DatDatei : public wxTreeItemData
 {
 public:
-    DatDatei() = default;
+    DatDatei();
     ~DatDatei() override;
 
     DatDatei(const DatDatei&) = delete;
@@ -26,7 +30,16 @@ public:
     // The message of a file that can't be loaded, with the path put in.
     static wxString LoadFailedMessage(const wxString& path);
 
+    // Starts the session and, unless `noWait`, waits (yielding) until it is
+    // active or has failed.
+    bool StartSimulation(bool withInterface, bool noWait, const wxString& projectFile, int32_t nodeIndex);
+    bool IsActive() const;
+    bool WithGui() const;
+    void StopSimulation(bool waitForProcess);
+    void WaitSimulationEnd();
+
     DatHeader m_Header;
     wxString m_Path;
+    std::unique_ptr<TorvikSimulation> m_Simulation;
     wxWindow* m_Panel = nullptr;
 };

@@ -1,0 +1,493 @@
+#include "simulation/torviksimulation.h"
+
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/process.h>
+#include <wx/thread.h>
+#include <wx/uilocale.h>
+#include <wx/utils.h>
+
+#include "alvordatdatei/datdatei.h"
+#include "alvordatdatei/devid.h"
+#include "components/vetranslate.h"
+#include "components/vewindowhandle.h"
+#include "config/programconfig.h"
+#include "ipc/veipc.h"
+#include "platform/pipefolder.h"
+#include "platform/processstate.h"
+#include "simulation/simexepath.h"
+#include "simulation/simprotocol.h"
+#include "stopallevent.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(TorvikSimulation, wxEvtHandler);
+
+namespace
+{
+constexpr int ConnectTimeoutMs = 10000;
+constexpr int ProtocolVersion = 3;
+// 500 rounds of 10 ms: the time a simulator gets to end after its pipe closed.
+constexpr int EndWaitRounds = 500;
+
+struct SimExeName
+{
+    int32_t device;
+    const char* baseName;
+};
+
+const SimExeName SimExeNames[] = {
+    {DevKestrel, "Kestrel-Simulator"}, {DevHeron, "Heron-Simulator"},   {DevWren, "Wren-Simulator"},
+    {DevFinch, "Finch-Simulator"},     {DevPlover, "Plover-Simulator"}, {DevOsprey, "Osprey-Simulator"},
+    {DevTern, "Tern-Simulator"},       {DevLinnet, "Linnet-Simulator"}, {DevMerlin, "Merlin-Simulator"},
+    {DevEgret, "Egret-Simulator"},
+};
+
+// Result codes of the start-up check. `reason` null: the code adds nothing.
+struct StartupCode
+{
+    int8_t code;
+    const char* reason;
+};
+
+const StartupCode StartupCodes[] = {
+    {10, "Ungültige Datei!"},
+    {11, "Ungültige Parameter wurden angepasst!"},
+    {18, "Dateiversion wird nicht unterstützt! Firmwareupdate erforderlich."},
+    {24, nullptr},
+    {25, nullptr},
+    {26, "Funktionsdaten sind mit dem Gerätetyp nicht kompatibel!"},
+    {32, "Fehlgeschlagen!"},
+};
+
+constexpr int8_t CanNodeBusyCode = 102;
+
+wxString PipeFolderProblem(platform::PipeFolderStatus status, const wxString& dir)
+{
+    switch (status)
+    {
+    case platform::PipeFolderStatus::CreateFailed:
+        return wxString::Format(_("Der Ordner %s für die Verbindung zum Simulator kann nicht angelegt werden."), dir);
+    case platform::PipeFolderStatus::NotADirectory:
+        return wxString::Format(_("%s ist kein Ordner."), dir);
+    case platform::PipeFolderStatus::WrongOwner:
+        return wxString::Format(_("Der Ordner %s gehört einem anderen Benutzer."), dir);
+    case platform::PipeFolderStatus::OpenToOthers:
+        return wxString::Format(_("Der Ordner %s ist für andere Benutzer zugänglich."), dir);
+    case platform::PipeFolderStatus::Ok:
+        break;
+    }
+    return wxString();
+}
+
+wxString LanguageCode()
+{
+    wxString code = "DE";
+    if (ProgramConfig::Exists())
+    {
+        const wxString name = wxUILocale::GetLanguageCanonicalName(ProgramConfig::Get()->GetLanguage());
+        if (name.length() >= 2)
+            code = name.Left(2);
+    }
+    return code.Upper();
+}
+
+void PostStopAll()
+{
+    if (wxTheApp)
+    {
+        wxCommandEvent event(EVT_STOP_ALL_SIMULATIONS, 0);
+        wxPostEvent(wxTheApp, event);
+    }
+}
+} // namespace
+
+TorvikSimulation::TorvikSimulation(DatDatei* datDatei) : m_timer(this), m_datDatei(datDatei)
+{
+    Bind(wxEVT_THREAD, &TorvikSimulation::OnThreadEvent, this);
+}
+
+TorvikSimulation::~TorvikSimulation()
+{
+    // The worker may still be connecting or waiting for a reply: make it give
+    // up and wait for it, so it never touches this object afterwards.
+    JoinWorker();
+    Stop(true, true);
+}
+
+bool TorvikSimulation::HasOperatingInterface() const
+{
+    return ::HasOperatingInterface(m_datDatei->m_Header.m_Device);
+}
+
+wxString TorvikSimulation::GetSimExeFilename() const
+{
+    const int32_t device = m_datDatei->m_Header.m_Device;
+    for (const SimExeName& entry : SimExeNames)
+        if (entry.device == device)
+            return entry.baseName;
+    if (device != DevKein)
+        wxFAIL_COND_MSG("m_datDatei->m_Header.m_Device == DevKein", wxString());
+    return wxString();
+}
+
+wxString TorvikSimulation::GetPipeName() const
+{
+    return wxString::Format("%lld", static_cast<long long>(reinterpret_cast<intptr_t>(this)));
+}
+
+wxArrayString TorvikSimulation::BuildCommandLine(const wxString& exe, const wxString& pipeName, bool withInterface,
+                                                 int32_t model, long processId, int64_t parentWindow,
+                                                 const wxString& languageCode, const wxString& datPath,
+                                                 const wxString& projectFile)
+{
+    wxArrayString argv;
+    argv.Add(exe);
+    argv.Add("ServerNr");
+    argv.Add(pipeName);
+    argv.Add("IPC-V");
+    argv.Add(wxString::Format("%i", ProtocolVersion));
+    if (!withInterface)
+        argv.Add("NoGUI");
+    argv.Add("*NoInp");
+    argv.Add("Model");
+    argv.Add(wxString::Format("%i", static_cast<int>(model)));
+    argv.Add("ProcID");
+    argv.Add(wxString::Format("%ld", processId));
+    argv.Add("*ParWndH");
+    argv.Add(withInterface ? wxString::Format("%lld", static_cast<long long>(parentWindow)) : wxString("0"));
+    argv.Add("*" + languageCode.Upper());
+    // Paths go as they are, one argument each: blanks and quotes in them stay.
+    argv.Add(datPath);
+    argv.Add(projectFile);
+    return argv;
+}
+
+void TorvikSimulation::EvaluateStartupCodes(const std::vector<int8_t>& codes, const wxString& path, int32_t canNode,
+                                            wxString& errors, wxString& warnings)
+{
+    errors.clear();
+    warnings.clear();
+    const wxString head = _("Ausführen der Simulation nicht möglich.") + "\n" + path + "\n" + _("Fehler:");
+    for (int8_t code : codes)
+    {
+        if (code == 0)
+            break;
+        if (code == CanNodeBusyCode)
+        {
+            warnings += wxString::Format(_("Für CAN-Knoten %i läuft bereits eine andere Simulation.\nDiese "
+                                           "Simulation erfolgt ohne Teilnahme an der CAN-Bus Netzwerksimulation."),
+                                         static_cast<int>(canNode)) +
+                        "\n";
+            continue;
+        }
+        const StartupCode* known = nullptr;
+        for (const StartupCode& entry : StartupCodes)
+            if (entry.code == code)
+                known = &entry;
+        if (known)
+        {
+            if (known->reason)
+                errors += head + " " + wxGetTranslation(wxString::FromUTF8(known->reason)) + "\n";
+        }
+        else if (errors.empty())
+        {
+            errors += head + wxString::Format("%d", static_cast<int>(code)) + "\n";
+        }
+    }
+    errors.Trim(true);
+    warnings.Trim(true);
+}
+
+bool TorvikSimulation::Start(bool withInterface, bool noWait, const wxString& projectFile, int32_t nodeIndex)
+{
+    m_withInterface = withInterface;
+    m_noWait = noWait;
+    m_nodeIndex = nodeIndex;
+    if (m_isActive || m_worker.joinable())
+    {
+        wxFAIL_COND_MSG("\"!m_isActive\"", wxString());
+        return false;
+    }
+
+    wxLogNull noLog;
+    const wxString exe = GetSimExePath(GetSimExeFilename());
+    if (exe.empty())
+        return false;
+
+    const std::string dir = platform::PipeFolderPath();
+    const platform::PipeFolderStatus folder = platform::PreparePipeFolder(dir, platform::CurrentUserId());
+    if (folder != platform::PipeFolderStatus::Ok)
+    {
+        wxMessageBox(_("Ausführen der Simulation nicht möglich.") + "\n" +
+                         PipeFolderProblem(folder, wxString::FromUTF8(dir)),
+                     "Kalvano", wxOK | wxICON_EXCLAMATION);
+        return false;
+    }
+
+    wxBusyCursor busy;
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const wxArrayString argv =
+        BuildCommandLine(exe, GetPipeName(), m_withInterface, m_datDatei->m_Header.m_Model,
+                         platform::CurrentProcessId(), m_withInterface ? VeGetNativeWindowId(top) : 0,
+                         LanguageCode(), m_datDatei->m_Path, projectFile);
+
+    std::vector<const wchar_t*> args;
+    for (const wxString& arg : argv)
+        args.push_back(arg.wc_str());
+    args.push_back(nullptr);
+
+    m_process = new wxProcess(nullptr, wxID_ANY);
+    const long pid = wxExecute(args.data(), wxEXEC_ASYNC, m_process);
+    if (pid <= 0)
+    {
+        // Not started at all: the toolkit has no use for the object. The connect
+        // below then fails after its timeout, as for a simulator that never answers.
+        delete m_process;
+        m_process = nullptr;
+    }
+    else
+    {
+        m_process->Bind(wxEVT_END_PROCESS, &TorvikSimulation::OnEndProcess, this);
+    }
+    m_pid = pid > 0 ? pid : 0;
+
+    m_startFailed = false;
+    m_abort = false;
+    ++m_generation;
+    m_ipcClient.reset(new VePipeClient);
+    try
+    {
+        m_worker = std::thread([this] { Entry(); });
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+    return true;
+}
+
+int TorvikSimulation::Entry()
+{
+    const bool connected = m_ipcClient->Connect(GetPipeName(), ConnectTimeoutMs);
+    if (!connected && !m_abort)
+    {
+        // Unlike the check's messages this one does not hold up the caller's wait.
+        const wxString text = _("Ausführen der Simulation nicht möglich.") + "\n";
+        RunOnGui([text] { wxMessageBox(text, "Kalvano", wxOK | wxICON_EXCLAMATION); });
+    }
+
+    if (m_withInterface)
+    {
+        // The simulator's window came up over ours; the user works in the main window.
+        const unsigned generation = m_generation;
+        CallAfter([this, generation] {
+            if (generation != m_generation)
+                return;
+            if (wxWindow* top = wxTheApp->GetTopWindow())
+                top->Raise();
+        });
+    }
+
+    const bool ok = connected && StartupCheck() && (m_noWait || ReadStructure()) && ReadDescriptions();
+    if (m_abort)
+        return 0;
+    if (ok)
+    {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, wxID_ANY);
+        event->SetInt(static_cast<int>(m_generation.load()));
+        QueueEvent(event);
+    }
+    else
+        FailStart();
+    return 0;
+}
+
+bool TorvikSimulation::Request(uint8_t command, std::vector<uint8_t>& reply)
+{
+    wxMemoryBuffer buffer(1024);
+    if (!m_ipcClient->WriteMessage(&command, 1) || !m_ipcClient->ReadMessage(buffer))
+        return false;
+    const auto* data = static_cast<const uint8_t*>(buffer.GetData());
+    reply.assign(data, data + buffer.GetDataLen());
+    return true;
+}
+
+bool TorvikSimulation::StartupCheck()
+{
+    std::vector<uint8_t> reply;
+    if (!Request(simproto::CmdStartupCheck, reply))
+        return false;
+
+    wxString errors;
+    wxString warnings;
+    EvaluateStartupCodes(simproto::DecodeStartupReply(reply), m_datDatei->m_Path, m_datDatei->m_Header.m_CanNode,
+                         errors, warnings);
+    if (!errors.empty())
+    {
+        ShowMessageFromWorker(errors);
+        m_startFailed = true;
+        return false;
+    }
+    if (!warnings.empty())
+        ShowMessageFromWorker(warnings);
+    return true;
+}
+
+bool TorvikSimulation::ReadStructure()
+{
+    return Request(simproto::CmdStructure, m_structureReply);
+}
+
+bool TorvikSimulation::ReadDescriptions()
+{
+    return Request(simproto::CmdDescriptions, m_descriptionsReply);
+}
+
+bool TorvikSimulation::RunOnGui(std::function<void()> fn)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_guiCallMutex);
+        m_guiCallFinished = false;
+    }
+    const unsigned generation = m_generation;
+    CallAfter([this, generation, fn] {
+        if (generation != m_generation || m_abort)
+            return;
+        fn();
+        std::lock_guard<std::mutex> lock(m_guiCallMutex);
+        m_guiCallFinished = true;
+        m_guiCallDone.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(m_guiCallMutex);
+    m_guiCallDone.wait(lock, [this] { return m_guiCallFinished || m_abort; });
+    return m_guiCallFinished;
+}
+
+bool TorvikSimulation::ShowMessageFromWorker(const wxString& text)
+{
+    // The flag keeps the caller's wait loop yielding (and not counting) while the box is up.
+    m_showingMessage = true;
+    const bool shown = RunOnGui([text] { wxMessageBox(text, "Kalvano", wxOK | wxICON_EXCLAMATION); });
+    m_showingMessage = false;
+    return shown;
+}
+
+void TorvikSimulation::FailStart()
+{
+    // The process's end must not read as a simulator that went away: detach
+    // the end handler before the pipe closes and the simulator ends.
+    if (!RunOnGui([this] { DetachProcess(); }))
+        return;
+    m_ipcClient->Disconnect();
+    WaitForPid(true, true);
+    if (m_abort)
+        return;
+    const unsigned generation = m_generation;
+    CallAfter([this, generation] {
+        if (generation == m_generation)
+            FinishFailedStart();
+    });
+}
+
+void TorvikSimulation::FinishFailedStart()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    m_ipcClient.reset();
+    m_isActive = false;
+}
+
+void TorvikSimulation::OnThreadEvent(wxThreadEvent& event)
+{
+    // From a worker that was given up on since: the session was stopped.
+    if (static_cast<unsigned>(event.GetInt()) != m_generation)
+        return;
+    // The worker queued this as its last act.
+    if (m_worker.joinable())
+        m_worker.join();
+    m_isActive = true;
+    m_noWait = false;
+}
+
+void TorvikSimulation::OnEndProcess(wxProcessEvent&)
+{
+    delete m_process;
+    m_process = nullptr;
+    m_pid = 0;
+    PostStopAll();
+}
+
+void TorvikSimulation::JoinWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    m_abort = true;
+    if (m_ipcClient)
+        m_ipcClient->Abort();
+    {
+        std::lock_guard<std::mutex> lock(m_guiCallMutex);
+        m_guiCallDone.notify_all();
+    }
+    m_worker.join();
+    ++m_generation;
+}
+
+void TorvikSimulation::Stop(bool waitForProcess, bool silent)
+{
+    wxLogNull noLog;
+    m_timer.Stop();
+    JoinWorker();
+
+    if (!m_ipcClient)
+        return;
+    m_ipcClient->Disconnect();
+    m_ipcClient.reset();
+
+    if (!waitForProcess)
+        return;
+    WaitForPid(silent, false);
+    m_isActive = false;
+}
+
+void TorvikSimulation::WaitForProcessEnd(bool silent)
+{
+    JoinWorker();
+    WaitForPid(silent, false);
+    m_isActive = false;
+}
+
+void TorvikSimulation::DetachProcess()
+{
+    // Without a handler the toolkit deletes the object itself when the process ends.
+    if (m_process)
+    {
+        m_process->Unbind(wxEVT_END_PROCESS, &TorvikSimulation::OnEndProcess, this);
+        m_process = nullptr;
+    }
+}
+
+void TorvikSimulation::WaitForPid(bool silent, bool fromWorker)
+{
+    if (!fromWorker)
+        DetachProcess();
+    const long pid = m_pid;
+    if (pid <= 0)
+        return;
+    bool ended = false;
+    for (int i = 0; i < EndWaitRounds && !ended; ++i)
+    {
+        if (fromWorker && m_abort)
+            return; // the GUI thread takes over the wait
+        wxMilliSleep(10);
+        ended = platform::ProcessHasEnded(pid);
+    }
+    if (!ended)
+    {
+        if (!silent)
+            wxMessageBox(_("Fehler beim Beenden der Simulation."), "Kalvano", wxOK | wxICON_EXCLAMATION);
+        wxProcess::Kill(static_cast<int>(pid), wxSIGKILL, wxKILL_NOCHILDREN);
+    }
+    m_pid = 0;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+class DatDatei;
+class VePipeClient;
+class wxProcess;
+class wxProcessEvent;
+class wxThreadEvent;
+
+// One simulated node at run time: the simulator process of its function-data
+// file, the pipe to it, and the start-up exchange run on a worker thread.
+//
+// Threads: the worker thread runs Entry() and nothing else. It never touches a
+// window, the process object or the timer; what the user must see, it has the
+// GUI thread show and waits for that. Everything else runs on the GUI thread,
+// which joins the worker before it uses the client itself.
+class TorvikSimulation : public wxEvtHandler
+{
+public:
+    explicit TorvikSimulation(DatDatei* datDatei);
+    ~TorvikSimulation() override;
+
+    TorvikSimulation(const TorvikSimulation&) = delete;
+    TorvikSimulation& operator=(const TorvikSimulation&) = delete;
+
+    // True when the process and the worker thread were started; readiness is IsActive().
+    bool Start(bool withInterface, bool noWait, const wxString& projectFile, int32_t nodeIndex);
+    void Stop(bool waitForProcess, bool silent);
+    void WaitForProcessEnd(bool silent);
+
+    bool IsActive() const { return m_isActive; }
+    bool WithGui() const { return m_withInterface; }
+    bool IsShowingMessage() const { return m_showingMessage; }
+    bool HasStartFailed() const { return m_startFailed; }
+    bool HasOperatingInterface() const;
+
+    wxString GetSimExeFilename() const;
+    wxString GetPipeName() const;
+    // The simulator's process id while one is known, else 0.
+    long GetProcessId() const { return m_pid; }
+
+    // The replies to the structure and description requests of the last start,
+    // kept for the value groups built from them.
+    const std::vector<uint8_t>& GetStructureReply() const { return m_structureReply; }
+    const std::vector<uint8_t>& GetDescriptionsReply() const { return m_descriptionsReply; }
+
+    // The simulator's argument vector; `parentWindow` is the main window's id
+    // when the operating interface is wanted.
+    static wxArrayString BuildCommandLine(const wxString& exe, const wxString& pipeName, bool withInterface,
+                                          int32_t model, long processId, int64_t parentWindow,
+                                          const wxString& languageCode, const wxString& datPath,
+                                          const wxString& projectFile);
+
+    // Turns the codes of the start-up check into the error text E and the
+    // warning text W (both trimmed at the end).
+    static void EvaluateStartupCodes(const std::vector<int8_t>& codes, const wxString& path, int32_t canNode,
+                                     wxString& errors, wxString& warnings);
+
+private:
+    int Entry();
+    bool StartupCheck();
+    bool ReadStructure();
+    bool ReadDescriptions();
+    bool Request(uint8_t command, std::vector<uint8_t>& reply);
+    void FailStart();
+
+    // Worker thread: runs `fn` on the GUI thread and waits until it has run;
+    // false when the session gave up on the worker meanwhile.
+    bool RunOnGui(std::function<void()> fn);
+    bool ShowMessageFromWorker(const wxString& text);
+
+    void OnThreadEvent(wxThreadEvent& event);
+    void OnEndProcess(wxProcessEvent& event);
+    void FinishFailedStart();
+
+    // Makes a running worker give up at once and waits for it.
+    void JoinWorker();
+    void DetachProcess();
+    void WaitForPid(bool silent, bool fromWorker);
+
+    std::atomic<bool> m_isActive{false};
+    bool m_withInterface = false;
+    bool m_noWait = false;
+    std::atomic<bool> m_showingMessage{false};
+    std::atomic<bool> m_startFailed{false};
+    int32_t m_nodeIndex = -1;
+    wxTimer m_timer;
+    std::unique_ptr<VePipeClient> m_ipcClient;
+    wxProcess* m_process = nullptr;
+    std::atomic<long> m_pid{0};
+    DatDatei* m_datDatei;
+
+    std::vector<uint8_t> m_structureReply;
+    std::vector<uint8_t> m_descriptionsReply;
+
+    std::thread m_worker;
+    std::atomic<bool> m_abort{false};
+    std::atomic<unsigned> m_generation{0}; // GUI calls queued by an abandoned worker are dropped
+    std::mutex m_guiCallMutex;
+    std::condition_variable m_guiCallDone;
+    bool m_guiCallFinished = false;
+
+    wxDECLARE_ABSTRACT_CLASS(TorvikSimulation);
+};

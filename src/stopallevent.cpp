@@ -1,0 +1,3 @@
+#include "stopallevent.h"
+
+wxDEFINE_EVENT(EVT_STOP_ALL_SIMULATIONS, wxCommandEvent);
