@@ -1,0 +1,92 @@
+#pragma once
+
+// Shared by the simulator integration tests: function-data files with a
+// reference-simulator scenario, a private pipe folder, and waiting for processes.
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/process.h>
+#include <wx/utils.h>
+
+#include "testsupport.h"
+
+// A version 6 header for `device` followed by `scenario` as the data part.
+inline std::string DatFileBytes(int device, const std::string& scenario, int canNode = 5)
+{
+    std::ostringstream h;
+    h << "VELUNARIA_REGELSYSTEME_DAT_FILE\r\n"
+      << "Version:     6\r\n"
+      << "Geraet:      " << std::hex << device << std::dec << "\r\n"
+      << "Modell:      0\r\n"
+      << "CAN-Knoten:  " << canNode << "\r\n"
+      << "Text 1:      Test\r\n"
+      << "Text 2:      B1.00\r\n"
+      << "Text 3:      \r\n"
+      << "Nummer 1:    0\r\n"
+      << "Nummer 2:    0\r\n"
+      << "EEPROM:      FFF00\r\n"
+      << "Frei:        \r\n"
+      << "DATA\r\n";
+    std::string bytes = h.str() + scenario + "\n";
+    if (bytes.size() < 256)
+        bytes += std::string(256 - bytes.size(), '\n');
+    return bytes;
+}
+
+inline std::string ReadWholeFile(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Reaped means gone: a zombie still "exists".
+inline bool WaitProcessGone(long pid, std::chrono::milliseconds timeout)
+{
+    if (pid <= 0)
+        return true;
+    return PumpUntil([pid] { return !wxProcess::Exists(static_cast<int>(pid)); }, timeout);
+}
+
+// Each test gets its own pipe folder, so it can also spoil it.
+class SimTestBase : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldRuntime = wxGetenv("XDG_RUNTIME_DIR") ? wxString(wxGetenv("XDG_RUNTIME_DIR")) : wxString();
+        m_hadRuntime = wxGetenv("XDG_RUNTIME_DIR") != nullptr;
+        m_runtime = m_tmp.File("run");
+        ASSERT_TRUE(wxFileName::Mkdir(m_runtime, 0700));
+        wxSetEnv("XDG_RUNTIME_DIR", m_runtime);
+    }
+
+    void TearDown() override
+    {
+        if (m_hadRuntime)
+            wxSetEnv("XDG_RUNTIME_DIR", m_oldRuntime);
+        else
+            wxUnsetEnv("XDG_RUNTIME_DIR");
+    }
+
+    wxString PipeFolder() const { return m_runtime + "/kalvano"; }
+
+    wxString MakeDat(const wxString& name, int device, const std::string& scenario)
+    {
+        const wxString path = m_tmp.File(name);
+        WriteFileBytes(path, DatFileBytes(device, scenario));
+        return path;
+    }
+
+    TempDir m_tmp;
+    wxString m_runtime;
+    wxString m_oldRuntime;
+    bool m_hadRuntime = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "simulation/simprotocol.h"
+
+// A small heating controller as the program sees it: groups of inputs the user
+// may set, some of which move on their own while the simulation runs.
+class Controller
+{
+public:
+    Controller(int outdoorTenths, int clockMinutes);
+
+    simproto::Bytes Structure() const;
+    simproto::Bytes Descriptions() const;
+    simproto::Bytes Values();
+    std::vector<simproto::GroupStatus> Status() const;
+    // False when the message does not fit the groups (it is then ignored).
+    bool ApplyChanges(const simproto::Bytes& message);
+
+    std::size_t GroupCount() const { return m_groups.size(); }
+    // One line per item, for the window.
+    std::vector<std::string> Describe();
+
+private:
+    struct Item
+    {
+        simproto::ItemDesc desc;
+        simproto::ValueRecord value;
+        bool hasRas = false;
+    };
+
+    void Advance();
+    std::vector<simproto::GroupLayout> Layout() const;
+    Item& At(std::size_t group, std::size_t list, std::size_t item);
+
+    mutable std::mutex m_mutex;
+    std::vector<simproto::GroupDesc> m_groups;
+    std::vector<std::vector<std::vector<Item>>> m_items; // [group][list][item]
+    std::chrono::steady_clock::time_point m_start;
+    int m_outdoorStart;
+    int m_clockStart;
+    bool m_outdoorSetByUser = false;
+    bool m_clockSetByUser = false;
+};

@@ -1,0 +1,395 @@
+// Reference device simulator: the server end of the program's pipe protocol,
+// following the platform contract (socket DIR/NAME, length-prefixed messages,
+// end of the process when the client closes).
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "controller.h"
+#include "platform/pipefolder.h"
+#include "scenario.h"
+#include "simulation/simprotocol.h"
+
+namespace
+{
+struct Args
+{
+    std::string pipeName;
+    bool noGui = false;
+    int model = 0;
+    std::string datPath;
+    std::string projectPath;
+    std::vector<std::string> all;
+};
+
+Args ParseArgs(int argc, char** argv)
+{
+    Args a;
+    for (int i = 0; i < argc; ++i)
+        a.all.push_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "ServerNr" && i + 1 < argc)
+            a.pipeName = argv[++i];
+        else if (arg == "Model" && i + 1 < argc)
+            a.model = std::atoi(argv[++i]);
+        else if (arg == "NoGUI")
+            a.noGui = true;
+    }
+    // The two paths are always the last two arguments (the project path may be empty).
+    if (argc >= 3)
+    {
+        a.datPath = argv[argc - 2];
+        a.projectPath = argv[argc - 1];
+    }
+    return a;
+}
+
+class Log
+{
+public:
+    void Open(const std::string& path)
+    {
+        m_out.open(path, std::ios::app);
+    }
+    void Line(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_out)
+            m_out << text << std::endl;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::ofstream m_out;
+};
+
+std::string Hex(const simproto::Bytes& bytes)
+{
+    std::string s;
+    char buf[4];
+    for (uint8_t b : bytes)
+    {
+        std::snprintf(buf, sizeof buf, "%02x", b);
+        s += buf;
+    }
+    return s;
+}
+
+bool ReadFull(int fd, void* buffer, std::size_t length)
+{
+    auto* p = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t n = ::recv(fd, p + done, length - done, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteFull(int fd, const void* data, std::size_t length)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t n = ::send(fd, p + done, length - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteMessage(int fd, const simproto::Bytes& payload, uint32_t announced)
+{
+    const unsigned char prefix[4] = {static_cast<unsigned char>(announced), static_cast<unsigned char>(announced >> 8),
+                                     static_cast<unsigned char>(announced >> 16),
+                                     static_cast<unsigned char>(announced >> 24)};
+    return WriteFull(fd, prefix, 4) && (payload.empty() || WriteFull(fd, payload.data(), payload.size()));
+}
+
+class Simulator
+{
+public:
+    Simulator(Args args, Scenario scenario)
+        : m_args(std::move(args)), m_scenario(std::move(scenario)),
+          m_controller(m_scenario.outdoorTenths, m_scenario.clockMinutes)
+    {
+        if (m_scenario.log)
+        {
+            m_log.Open(m_args.datPath + ".refsim.log");
+            for (std::size_t i = 0; i < m_args.all.size(); ++i)
+                m_log.Line("ARG " + std::to_string(i) + " [" + m_args.all[i] + "]");
+        }
+    }
+
+    // Runs until the client has gone; returns the exit code.
+    int Serve()
+    {
+        if (m_scenario.exitAfterMs >= 0)
+        {
+            const int ms = m_scenario.exitAfterMs;
+            std::thread([ms] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                std::_Exit(0);
+            }).detach();
+        }
+        if (m_scenario.noPipe)
+            return Idle();
+        if (m_scenario.pipeDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_scenario.pipeDelayMs));
+
+        const int client = AcceptOne();
+        if (client < 0)
+            return 1;
+        m_log.Line("CONNECTED");
+        for (;;)
+        {
+            unsigned char prefix[4];
+            if (!ReadFull(client, prefix, 4))
+                break;
+            const uint32_t length = uint32_t(prefix[0]) | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 |
+                                    uint32_t(prefix[3]) << 24;
+            if (length > (1u << 20))
+                break;
+            simproto::Bytes message(length);
+            if (length && !ReadFull(client, message.data(), length))
+                break;
+            m_log.Line("RECV " + Hex(message));
+            Answer(client, message);
+        }
+        ::close(client);
+        m_log.Line("CLOSED");
+        if (m_scenario.ignoreClose)
+            return Idle();
+        return 0;
+    }
+
+    Controller& GetController() { return m_controller; }
+    const Args& GetArgs() const { return m_args; }
+    const Scenario& GetScenario() const { return m_scenario; }
+
+private:
+    // Runs on without a client, as a simulator that hangs; bounded so that a
+    // forgotten one does not live for ever.
+    int Idle()
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return 0;
+    }
+
+    int AcceptOne()
+    {
+        const std::string path = platform::PipeFolderPath() + "/" + m_args.pipeName;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (m_args.pipeName.empty() || path.size() >= sizeof(addr.sun_path))
+            return -1;
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0)
+            return -1;
+        ::unlink(path.c_str());
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 ||
+            ::listen(listener, 1) != 0)
+        {
+            ::close(listener);
+            return -1;
+        }
+        int client = -1;
+        while (client < 0)
+        {
+            client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0 && errno != EINTR)
+                break;
+        }
+        // One client only: nobody else may take the name afterwards.
+        ::close(listener);
+        ::unlink(path.c_str());
+        return client;
+    }
+
+    void Answer(int fd, const simproto::Bytes& message)
+    {
+        if (message.empty())
+            return;
+        const int cmd = message[0];
+        if (m_scenario.muteFrom >= 0 && cmd == m_scenario.muteFrom)
+            m_muted = true;
+        if (cmd == simproto::CmdChangedValues)
+        {
+            m_controller.ApplyChanges(message);
+            return;
+        }
+        if (m_muted)
+            return;
+        if (m_scenario.partialFrom >= 0 && cmd == m_scenario.partialFrom)
+        {
+            WriteMessage(fd, simproto::Bytes(10, 0), 100);
+            return;
+        }
+        if (m_scenario.hugeFrom >= 0 && cmd == m_scenario.hugeFrom)
+        {
+            WriteMessage(fd, simproto::Bytes(16, 0), 0xFFFFFFF0u);
+            return;
+        }
+
+        simproto::Bytes reply;
+        bool shortable = false;
+        switch (cmd)
+        {
+        case simproto::CmdStartupCheck:
+            reply = simproto::EncodeStartupReply(m_scenario.startupCodes, m_scenario.startupTerminator);
+            break;
+        case simproto::CmdStructure:
+            reply = m_controller.Structure();
+            shortable = true;
+            break;
+        case simproto::CmdDescriptions:
+            reply = m_controller.Descriptions();
+            shortable = true;
+            break;
+        case simproto::CmdValues:
+            reply = m_controller.Values();
+            shortable = true;
+            break;
+        case simproto::CmdStatus:
+            reply = simproto::EncodeStatus(m_controller.Status());
+            if (m_scenario.statusLength >= 0)
+                reply.resize(static_cast<std::size_t>(m_scenario.statusLength));
+            break;
+        default:
+            break; // unknown commands get an empty reply
+        }
+        if (shortable && m_scenario.shortReplies && !reply.empty())
+            reply.pop_back();
+        WriteMessage(fd, reply, static_cast<uint32_t>(reply.size()));
+    }
+
+    Args m_args;
+    Scenario m_scenario;
+    Controller m_controller;
+    Log m_log;
+    bool m_muted = false;
+};
+
+// The operating interface: a small window listing the simulated inputs.
+class SimFrame : public wxFrame
+{
+public:
+    SimFrame(Simulator& sim, const wxString& title) : wxFrame(nullptr, wxID_ANY, title), m_sim(sim), m_timer(this)
+    {
+        auto* panel = new wxPanel(this);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        m_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(420, 300),
+                                wxTE_MULTILINE | wxTE_READONLY);
+        sizer->Add(m_text, 1, wxEXPAND | wxALL, 6);
+        panel->SetSizer(sizer);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(); });
+        m_timer.Start(1000);
+        Refresh();
+    }
+
+private:
+    void Refresh()
+    {
+        wxString text;
+        for (const std::string& line : m_sim.GetController().Describe())
+            text += wxString::FromUTF8(line) + "\n";
+        m_text->ChangeValue(text);
+    }
+
+    Simulator& m_sim;
+    wxTimer m_timer;
+    wxTextCtrl* m_text;
+};
+
+class SimApp : public wxApp
+{
+public:
+    explicit SimApp(Simulator& sim) : m_sim(sim) {}
+
+    bool OnInit() override
+    {
+        std::string title = "Kestrel-Simulator";
+        const std::string exe = m_sim.GetArgs().all.empty() ? std::string() : m_sim.GetArgs().all[0];
+        const auto slash = exe.rfind('/');
+        if (!exe.empty())
+            title = exe.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (!m_sim.GetScenario().title.empty())
+            title += " - " + m_sim.GetScenario().title;
+        auto* frame = new SimFrame(m_sim, wxString::FromUTF8(title) + " (Simulator)");
+        frame->Show();
+        // Closing the window ends the simulator, as a closed pipe does.
+        m_server = std::thread([this] {
+            m_exitCode = m_sim.Serve();
+            CallAfter([] { wxTheApp->ExitMainLoop(); });
+        });
+        return true;
+    }
+
+    int OnExit() override
+    {
+        // The server thread may sit in a blocking read: end the process outright.
+        std::fflush(nullptr);
+        std::_Exit(m_exitCode);
+    }
+
+private:
+    Simulator& m_sim;
+    std::thread m_server;
+    std::atomic<int> m_exitCode{0};
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Args args = ParseArgs(argc, argv);
+    std::string data;
+    ReadDataPart(args.datPath, data);
+    Simulator sim(args, ParseScenario(data));
+
+    if (args.noGui)
+        return sim.Serve();
+
+    wxApp::SetInstance(new SimApp(sim));
+    if (!wxEntryStart(argc, argv))
+        return sim.Serve(); // no display: run without the window
+    int rc = 0;
+    if (wxTheApp->CallOnInit())
+        rc = wxTheApp->OnRun();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}

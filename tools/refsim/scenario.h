@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a test or a demonstration wants the simulator to do, read from the data
+// part of its function-data file (see README.md).
+struct Scenario
+{
+    std::vector<int8_t> startupCodes; // reply to the start-up check
+    bool startupTerminator = false;   // end the reply with a 0 byte
+    int pipeDelayMs = 0;              // create the pipe this late
+    bool noPipe = false;              // never create it
+    int muteFrom = -1;                // from this command on, answer nothing
+    int exitAfterMs = -1;             // end the process after this long
+    bool ignoreClose = false;         // keep running when the pipe closes
+    int statusLength = -1;            // status reply of this many bytes instead of two per group
+    bool shortReplies = false;        // cut the last byte off every structure, description and values reply
+    int partialFrom = -1;             // from this command on: announce 100 bytes, send 10
+    int hugeFrom = -1;                // from this command on: announce 0xFFFFFFF0 bytes
+    bool log = false;                 // write every message and the argument vector to <dat>.refsim.log
+    int outdoorTenths = 50;           // outdoor temperature at start, in tenths of a degree
+    int clockMinutes = 8 * 60;        // time of day at start
+    std::string title;                // extra text in the window title
+};
+
+// Parses the text after the header's "DATA" line; unknown keys are ignored.
+Scenario ParseScenario(const std::string& text);
+
+// The data part of a function-data file: what follows the CR LF after the
+// header's "DATA" line within the first 256 bytes, to the end of the file.
+bool ReadDataPart(const std::string& path, std::string& data);
