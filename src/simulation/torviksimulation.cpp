@@ -128,7 +128,7 @@ wxString TorvikSimulation::GetSimExeFilename() const
         if (entry.device == device)
             return entry.baseName;
     if (device != DevKein)
-        wxFAIL_COND_MSG("m_datDatei->m_Header.m_Device == DevKein", wxString());
+        wxFAIL_COND_MSG(m_datDatei->m_Header.m_Device == DevKein, static_cast<const char*>(nullptr));
     return wxString();
 }
 
@@ -207,7 +207,7 @@ bool TorvikSimulation::Start(bool withInterface, bool noWait, const wxString& pr
     m_nodeIndex = nodeIndex;
     if (m_isActive || m_worker.joinable())
     {
-        wxFAIL_COND_MSG("\"!m_isActive\"", wxString());
+        wxFAIL_COND_MSG("!m_isActive", static_cast<const char*>(nullptr));
         return false;
     }
 

@@ -173,7 +173,8 @@ TEST_F(SimSessionTest, StartOnActiveSessionAndStopTwice)
     EXPECT_FALSE(sim.Start(false, false, "", -1));
     const auto asserts = TakeAssertions();
     ASSERT_EQ(asserts.size(), 1u);
-    EXPECT_NE(asserts[0].cond.find("!m_isActive"), std::string::npos);
+    EXPECT_EQ(asserts[0].cond, "\"!m_isActive\"");
+    EXPECT_NE(asserts[0].func.find("Start"), std::string::npos);
     EXPECT_TRUE(sim.IsActive()) << "the running session is left alone";
 
     const long pid = sim.GetProcessId();
