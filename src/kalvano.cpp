@@ -66,12 +66,18 @@ bool Kalvano::OnInit()
         return false;
     }
 
-    m_mainFrame = new MyMainFrame(m_files.IsEmpty());
-    m_mainFrame->Show();
-    m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &Kalvano::OnMainFrameClose, this);
+    CreateMainFrame(m_files.IsEmpty());
 
     StartFromCommandLine();
     return true;
+}
+
+void Kalvano::CreateMainFrame(bool interactive)
+{
+    m_mainFrame = new MyMainFrame(interactive);
+    m_mainFrame->Show();
+    // Closing the main window ends every simulation before the window goes.
+    m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &Kalvano::OnMainFrameClose, this);
 }
 
 void Kalvano::InitLanguage()

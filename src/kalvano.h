@@ -23,6 +23,7 @@ public:
     bool OnCmdLineHelp(wxCmdLineParser& parser) override;
     bool OnInit() override;
 
+    void CreateMainFrame(bool interactive);
     void InitLanguage();
     void StartFromCommandLine();
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -14,6 +15,10 @@
 #include "alvordatdatei/devid.h"
 #include "components/vetranslate.h"
 #include "dialoghook.h"
+#include "config/programconfig.h"
+#include "kalvano.h"
+#include "mainframe/mymainframe.h"
+#include "stopallevent.h"
 #include "simfixture.h"
 #include "simulation/torviksimulation.h"
 
@@ -284,4 +289,83 @@ TEST_F(SimSessionTest, UnsafePipeFolderIsRefused)
         EXPECT_EQ(datei->m_Simulation->GetProcessId(), 0) << "no simulator is started";
         datei.reset();
     }
+}
+
+TEST_F(SimSessionTest, SessionDeletedWhileItsWorkerConnects)
+{
+    auto datei = Load("no_pipe=1\nexit_after_ms=1500");
+    ASSERT_TRUE(datei->m_Simulation->Start(false, false, "", -1));
+    const long pid = datei->m_Simulation->GetProcessId();
+    const auto t0 = steady_clock::now();
+    datei.reset(); // the worker is still inside its 10 s connect
+    EXPECT_LT(SecondsSince(t0), 3.0) << "the worker gives up at once";
+    // No late message box from the abandoned worker (it would fail the test).
+    EXPECT_TRUE(WaitProcessGone(pid, 3s));
+}
+
+TEST_F(SimSessionTest, SessionDeletedWhileItsWorkerWaitsForAMessageBox)
+{
+    auto datei = Load("startup=10");
+    TorvikSimulation& sim = *datei->m_Simulation;
+    ASSERT_TRUE(sim.Start(false, false, "", -1));
+    const long pid = sim.GetProcessId();
+    // Without yielding, the box the worker asked for is never shown.
+    const auto deadline = steady_clock::now() + 5s;
+    while (!sim.IsShowingMessage() && steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(sim.IsShowingMessage());
+    datei.reset();
+    // The queued box went with the session: pumping shows nothing.
+    EXPECT_TRUE(WaitProcessGone(pid, 3s));
+}
+
+TEST_F(SimSessionTest, SimulatorEndingByItselfStopsAllSimulations)
+{
+    int posted = 0;
+    auto count = [&posted](wxCommandEvent& event) {
+        ++posted;
+        event.Skip();
+    };
+    wxTheApp->Bind(EVT_STOP_ALL_SIMULATIONS, count);
+    auto datei = Load("exit_after_ms=500");
+    ASSERT_TRUE(datei->StartSimulation(false, false, "", -1));
+    const long pid = datei->m_Simulation->GetProcessId();
+    EXPECT_TRUE(PumpUntil([&] { return posted > 0; }, 5s));
+    EXPECT_TRUE(WaitProcessGone(pid, 3s));
+    wxTheApp->Unbind(EVT_STOP_ALL_SIMULATIONS, count);
+    Drop(datei);
+}
+
+TEST_F(SimSessionTest, CommandLineStartsEachFileAndClosingTheWindowStopsThem)
+{
+    Kalvano& app = wxGetApp();
+    const wxString a = MakeDat("a.dat", DevKestrel, "");
+    const wxString b = MakeDat("b.dat", DevHeron, "pipe_delay_ms=300");
+    app.m_files = wxArrayString();
+    app.m_files.Add(a);
+    app.m_files.Add("kein-dateiname");
+    app.m_files.Add(b);
+    {
+        wxTEST_DIALOG(app.StartFromCommandLine(), ExpectMessageBox(wxOK, "kein-dateiname"));
+    }
+    ASSERT_EQ(app.m_loaded.size(), 2u);
+    std::vector<long> pids;
+    for (const auto& datei : app.m_loaded)
+    {
+        EXPECT_TRUE(datei->IsActive());
+        pids.push_back(datei->m_Simulation->GetProcessId());
+    }
+    EXPECT_TRUE(app.m_files.IsEmpty());
+
+    const bool ownConfig = !ProgramConfig::Exists(); // the window reads its placement
+    if (ownConfig)
+        ProgramConfig::Create();
+    app.CreateMainFrame(false);
+    app.m_mainFrame->Close();
+    if (ownConfig)
+        ProgramConfig::Destroy();
+    EXPECT_TRUE(app.m_loaded.empty());
+    EXPECT_EQ(app.m_mainFrame, nullptr);
+    for (long pid : pids)
+        EXPECT_TRUE(WaitProcessGone(pid, 3s));
 }
