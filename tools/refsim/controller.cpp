@@ -1,6 +1,7 @@
 #include "controller.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -185,6 +186,33 @@ bool Controller::ApplyChanges(const simproto::Bytes& message)
     return true;
 }
 
+namespace
+{
+std::string ValueText(const simproto::ItemDesc& desc, const simproto::ValueRecord& v)
+{
+    static const char* const rasModes[] = {"Zeit/Auto", "Normal", "Abgesenkt", "Standby"};
+    char buf[64];
+    const int32_t x = v.value;
+    if (desc.roomSensor)
+        std::snprintf(buf, sizeof buf, "%.1f °C, %s", static_cast<int16_t>(x & 0xFFFF) / 10.0, rasModes[v.rasMode & 3]);
+    else if (v.unit == UnitCelsius)
+        std::snprintf(buf, sizeof buf, "%.1f °C", x / 10.0);
+    else if (v.unit == UnitClock)
+        std::snprintf(buf, sizeof buf, "%02d:%02d", x / 60, x % 60);
+    else if (v.unit == UnitDate)
+        std::snprintf(buf, sizeof buf, "%02d.%02d.%d", x & 0xFF, (x >> 8) & 0xFF, x >> 16);
+    else if (v.unit == UnitDigital || v.unit == UnitFault)
+        std::snprintf(buf, sizeof buf, "%s", x ? "Ein" : "Aus");
+    else if (v.unit == UnitMinutes)
+        std::snprintf(buf, sizeof buf, "%d min", x);
+    else if (v.unit == UnitHours)
+        std::snprintf(buf, sizeof buf, "%d h", x);
+    else
+        std::snprintf(buf, sizeof buf, "%d", x);
+    return buf;
+}
+} // namespace
+
 std::vector<std::string> Controller::Describe()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -193,7 +221,7 @@ std::vector<std::string> Controller::Describe()
     for (std::size_t g = 0; g < m_groups.size(); ++g)
         for (const auto& list : m_items[g])
             for (const Item& it : list)
-                lines.push_back(m_groups[g].name + " / " + it.desc.name + ": " + std::to_string(it.value.value) +
-                                (it.value.available ? "" : " (n/a)"));
+                lines.push_back(m_groups[g].name + " / " + it.desc.name + ": " +
+                                (it.value.available ? ValueText(it.desc, it.value) : std::string("---")));
     return lines;
 }
