@@ -23,9 +23,7 @@ public:
     uint32_t m_expectedUid = platform::CurrentUserId();
 };
 
-VePipeClient::VePipeClient() : m_pImpl(new VePipeClientImpl)
-{
-}
+VePipeClient::VePipeClient() : m_pImpl(new VePipeClientImpl) {}
 
 VePipeClient::~VePipeClient() = default;
 
@@ -88,8 +86,8 @@ bool VePipeClient::ReadMessage(wxMemoryBuffer& buffer)
     unsigned char prefix[4];
     if (!m_pImpl->ReadBytes(prefix, sizeof prefix))
         return false;
-    const uint32_t length = uint32_t(prefix[0]) | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 |
-                            uint32_t(prefix[3]) << 24;
+    const uint32_t length =
+        uint32_t(prefix[0]) | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 | uint32_t(prefix[3]) << 24;
     if (length > MaxMessageLength)
         return false;
     if (buffer.GetBufSize() < length)

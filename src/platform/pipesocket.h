@@ -17,9 +17,9 @@ public:
     enum class ConnectResult
     {
         Connected,
-        NotThere,     // nothing listens yet (or no longer)
-        ForeignPeer,  // the server end belongs to another user
-        Failed,       // any other error (for instance a path too long)
+        NotThere,    // nothing listens yet (or no longer)
+        ForeignPeer, // the server end belongs to another user
+        Failed,      // any other error (for instance a path too long)
     };
 
     PipeSocket() = default;

@@ -264,17 +264,19 @@ Bytes EncodeValues(const std::vector<GroupLayout>& layout, const std::vector<Val
 {
     SimByteWriter w;
     std::size_t i = 0;
-    ForEachItem(layout, [&](const GroupLayout& g, bool ras) {
-        const ValueRecord v = i < values.size() ? values[i] : ValueRecord();
-        ++i;
-        if (g.hasAvailability)
-            w.Flag(v.available);
-        if (g.hasUnitBytes)
-            w.U8(static_cast<uint8_t>(v.unit));
-        w.I32(v.value);
-        if (ras)
-            w.U8(v.rasMode);
-    });
+    ForEachItem(layout,
+                [&](const GroupLayout& g, bool ras)
+                {
+                    const ValueRecord v = i < values.size() ? values[i] : ValueRecord();
+                    ++i;
+                    if (g.hasAvailability)
+                        w.Flag(v.available);
+                    if (g.hasUnitBytes)
+                        w.U8(static_cast<uint8_t>(v.unit));
+                    w.I32(v.value);
+                    if (ras)
+                        w.U8(v.rasMode);
+                });
     return w.Take();
 }
 
@@ -283,24 +285,26 @@ bool DecodeValues(const Bytes& reply, const std::vector<GroupLayout>& layout, st
     values.clear();
     SimByteReader r(reply);
     bool complete = true;
-    ForEachItem(layout, [&](const GroupLayout& g, bool ras) {
-        if (!complete)
-            return;
-        ValueRecord v;
-        if (g.hasAvailability)
-            r.Flag(v.available);
-        if (g.hasUnitBytes)
-            r.I8(v.unit);
-        r.I32(v.value);
-        if (ras)
-            r.U8(v.rasMode);
-        if (!r.Ok())
-        {
-            complete = false;
-            return;
-        }
-        values.push_back(v);
-    });
+    ForEachItem(layout,
+                [&](const GroupLayout& g, bool ras)
+                {
+                    if (!complete)
+                        return;
+                    ValueRecord v;
+                    if (g.hasAvailability)
+                        r.Flag(v.available);
+                    if (g.hasUnitBytes)
+                        r.I8(v.unit);
+                    r.I32(v.value);
+                    if (ras)
+                        r.U8(v.rasMode);
+                    if (!r.Ok())
+                    {
+                        complete = false;
+                        return;
+                    }
+                    values.push_back(v);
+                });
     return complete;
 }
 
@@ -344,8 +348,7 @@ bool DecodeChangedValues(const Bytes& message, const std::vector<GroupLayout>& l
         if (g->namedLists)
             r.U8(c.listIndex);
         r.U8(c.itemIndex);
-        if (!r.Ok() || c.listIndex >= g->itemHasRasMode.size() ||
-            c.itemIndex >= g->itemHasRasMode[c.listIndex].size())
+        if (!r.Ok() || c.listIndex >= g->itemHasRasMode.size() || c.itemIndex >= g->itemHasRasMode[c.listIndex].size())
             return false;
         if (g->hasUnitBytes && !g->namedLists)
             r.U8(c.unit);

@@ -34,8 +34,8 @@ public:
 
     bool U8(uint8_t& v);
     bool I8(int8_t& v);
-    bool Flag(bool& v); // one byte, nonzero is true
-    bool I32(int32_t& v); // little-endian
+    bool Flag(bool& v);        // one byte, nonzero is true
+    bool I32(int32_t& v);      // little-endian
     bool Text(std::string& v); // length byte, then that many bytes (kept as they are)
     bool Skip(std::size_t n);
     bool Peek(uint8_t& v) const;
@@ -155,7 +155,7 @@ struct ChangedValue
     uint8_t groupId = 0;
     uint8_t listIndex = 0; // sent only for groups with named lists
     uint8_t itemIndex = 0;
-    uint8_t unit = 0;      // sent only for groups with unit bytes and no named lists
+    uint8_t unit = 0; // sent only for groups with unit bytes and no named lists
     int32_t value = 0;
     bool hasRasMode = false;
     uint8_t rasMode = 0;

@@ -228,10 +228,9 @@ bool TorvikSimulation::Start(bool withInterface, bool noWait, const wxString& pr
 
     wxBusyCursor busy;
     wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    const wxArrayString argv =
-        BuildCommandLine(exe, GetPipeName(), m_withInterface, m_datDatei->m_Header.m_Model,
-                         platform::CurrentProcessId(), m_withInterface ? VeGetNativeWindowId(top) : 0,
-                         LanguageCode(), m_datDatei->m_Path, projectFile);
+    const wxArrayString argv = BuildCommandLine(
+        exe, GetPipeName(), m_withInterface, m_datDatei->m_Header.m_Model, platform::CurrentProcessId(),
+        m_withInterface ? VeGetNativeWindowId(top) : 0, LanguageCode(), m_datDatei->m_Path, projectFile);
 
     std::vector<const wchar_t*> args;
     for (const wxString& arg : argv)
@@ -282,12 +281,14 @@ int TorvikSimulation::Entry()
     {
         // The simulator's window came up over ours; the user works in the main window.
         const unsigned generation = m_generation;
-        CallAfter([this, generation] {
-            if (generation != m_generation)
-                return;
-            if (wxWindow* top = wxTheApp->GetTopWindow())
-                top->Raise();
-        });
+        CallAfter(
+            [this, generation]
+            {
+                if (generation != m_generation)
+                    return;
+                if (wxWindow* top = wxTheApp->GetTopWindow())
+                    top->Raise();
+            });
     }
 
     const bool ok = connected && StartupCheck() && (m_noWait || ReadStructure()) && ReadDescriptions();
@@ -352,14 +353,16 @@ bool TorvikSimulation::RunOnGui(std::function<void()> fn)
         m_guiCallFinished = false;
     }
     const unsigned generation = m_generation;
-    CallAfter([this, generation, fn] {
-        if (generation != m_generation || m_abort)
-            return;
-        fn();
-        std::lock_guard<std::mutex> lock(m_guiCallMutex);
-        m_guiCallFinished = true;
-        m_guiCallDone.notify_all();
-    });
+    CallAfter(
+        [this, generation, fn]
+        {
+            if (generation != m_generation || m_abort)
+                return;
+            fn();
+            std::lock_guard<std::mutex> lock(m_guiCallMutex);
+            m_guiCallFinished = true;
+            m_guiCallDone.notify_all();
+        });
     std::unique_lock<std::mutex> lock(m_guiCallMutex);
     m_guiCallDone.wait(lock, [this] { return m_guiCallFinished || m_abort; });
     return m_guiCallFinished;
@@ -385,10 +388,12 @@ void TorvikSimulation::FailStart()
     if (m_abort)
         return;
     const unsigned generation = m_generation;
-    CallAfter([this, generation] {
-        if (generation == m_generation)
-            FinishFailedStart();
-    });
+    CallAfter(
+        [this, generation]
+        {
+            if (generation == m_generation)
+                FinishFailedStart();
+        });
 }
 
 void TorvikSimulation::FinishFailedStart()

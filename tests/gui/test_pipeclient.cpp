@@ -42,8 +42,8 @@ protected:
                   platform::PipeFolderStatus::Ok);
         const wxString exe =
             wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator";
-        const wxArrayString argv = TorvikSimulation::BuildCommandLine(
-            exe, name, false, 0, wxGetProcessId(), 0, "DE", MakeDat(name + ".dat", DevKestrel, scenario), "");
+        const wxArrayString argv = TorvikSimulation::BuildCommandLine(exe, name, false, 0, wxGetProcessId(), 0, "DE",
+                                                                      MakeDat(name + ".dat", DevKestrel, scenario), "");
         std::vector<const wchar_t*> args;
         for (const wxString& a : argv)
             args.push_back(a.wc_str());
@@ -195,10 +195,12 @@ TEST_F(PipeClientTest, AbortEndsAWaitingConnectAtOnce)
 {
     VePipeClient client;
     const auto t0 = steady_clock::now();
-    std::thread aborter([&] {
-        std::this_thread::sleep_for(200ms);
-        client.Abort();
-    });
+    std::thread aborter(
+        [&]
+        {
+            std::this_thread::sleep_for(200ms);
+            client.Abort();
+        });
     EXPECT_FALSE(client.Connect("nobody-here", 10000));
     aborter.join();
     EXPECT_LT(Since(t0), 2.0);

@@ -37,8 +37,7 @@ protected:
 
 TEST_F(SimExePathTest, BesideTheProgramFirstThenTheInstallation)
 {
-    const wxString beside =
-        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator";
+    const wxString beside = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator";
     WriteFileBytes(m_tmp.File(".config/Torvik-Simulator_is1.ini"), "InstallLocation=${HOME}/Torvik/\n");
     EXPECT_EQ(GetSimExePath("Kestrel-Simulator"), beside) << "sim/ wins even with the package installed";
     if (MachineEntryExists())
@@ -76,7 +75,7 @@ TEST_F(SimExePathTest, BaseNamesByDevice)
         int32_t device;
         const char* name;
     } cases[] = {{DevKestrel, "Kestrel-Simulator"}, {DevHeron, "Heron-Simulator"}, {DevFinch, "Finch-Simulator"},
-                 {DevMerlin, "Merlin-Simulator"},   {DevEgret, "Egret-Simulator"},  {DevKein, ""}};
+                 {DevMerlin, "Merlin-Simulator"},   {DevEgret, "Egret-Simulator"}, {DevKein, ""}};
     for (const Case& c : cases)
     {
         DatDatei datei;

@@ -111,8 +111,8 @@ TEST_F(SimSessionTest, StartupCheckResults)
     struct Case
     {
         const char* codes;
-        bool active;    // the session comes up
-        bool failed;    // HasStartFailed: the wait ends at once
+        bool active; // the session comes up
+        bool failed; // HasStartFailed: the wait ends at once
         bool box;
         std::vector<wxString> inOrder; // texts the box holds, in this order
         std::vector<wxString> absent;
@@ -154,8 +154,8 @@ TEST_F(SimSessionTest, StartupCheckResults)
         for (const wxString& part : c.inOrder)
         {
             const size_t found = text.find(part, at);
-            EXPECT_NE(found, wxString::npos) << "missing or out of order: " << part.utf8_string() << "\nin: "
-                                             << text.utf8_string();
+            EXPECT_NE(found, wxString::npos)
+                << "missing or out of order: " << part.utf8_string() << "\nin: " << text.utf8_string();
             if (found != wxString::npos)
                 at = found + part.length();
         }
@@ -240,11 +240,24 @@ TEST_F(SimSessionTest, PathsWithBlanksAndQuotesArriveUnchanged)
     Drop(datei);
 
     const std::string log = ReadWholeFile(datPath + ".refsim.log");
-    const std::string exe = (wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() +
-                             "/sim/Kestrel-Simulator").utf8_string();
-    const std::string expected[] = {exe, "ServerNr", "", "IPC-V", "3", "NoGUI", "*NoInp", "Model", "0", "ProcID",
-                                    std::to_string(wxGetProcessId()), "*ParWndH", "0", "*DE",
-                                    datPath.utf8_string(), project.utf8_string()};
+    const std::string exe =
+        (wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator").utf8_string();
+    const std::string expected[] = {exe,
+                                    "ServerNr",
+                                    "",
+                                    "IPC-V",
+                                    "3",
+                                    "NoGUI",
+                                    "*NoInp",
+                                    "Model",
+                                    "0",
+                                    "ProcID",
+                                    std::to_string(wxGetProcessId()),
+                                    "*ParWndH",
+                                    "0",
+                                    "*DE",
+                                    datPath.utf8_string(),
+                                    project.utf8_string()};
     for (size_t i = 0; i < std::size(expected); ++i)
     {
         if (i == 2)
@@ -264,10 +277,16 @@ TEST_F(SimSessionTest, UnsafePipeFolderIsRefused)
         const char* what;
         std::function<void(const wxString&)> spoil;
     } cases[] = {
-        {"open to others", [](const wxString& dir) { wxFileName::Mkdir(dir, 0755); wxFileName(dir).SetPermissions(0755); }},
+        {"open to others",
+         [](const wxString& dir)
+         {
+             wxFileName::Mkdir(dir, 0755);
+             wxFileName(dir).SetPermissions(0755);
+         }},
         {"a file", [](const wxString& dir) { WriteFileBytes(dir, "x"); }},
         {"a symbolic link to a private folder",
-         [this](const wxString& dir) {
+         [this](const wxString& dir)
+         {
              const wxString target = m_tmp.File("elsewhere");
              wxFileName::Mkdir(target, 0700);
              ASSERT_TRUE(wxFileName(dir).GetPath().length() > 0);
@@ -322,7 +341,8 @@ TEST_F(SimSessionTest, SessionDeletedWhileItsWorkerWaitsForAMessageBox)
 TEST_F(SimSessionTest, SimulatorEndingByItselfStopsAllSimulations)
 {
     int posted = 0;
-    auto count = [&posted](wxCommandEvent& event) {
+    auto count = [&posted](wxCommandEvent& event)
+    {
         ++posted;
         event.Skip();
     };

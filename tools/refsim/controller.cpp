@@ -33,7 +33,8 @@ Controller::Controller(int outdoorTenths, int clockMinutes)
     : m_start(std::chrono::steady_clock::now()), m_outdoorStart(outdoorTenths), m_clockStart(clockMinutes)
 {
     auto addGroup = [this](const char* name, uint8_t id, bool avail, bool unitBytes,
-                           std::vector<std::pair<std::string, std::vector<Item>>> lists) {
+                           std::vector<std::pair<std::string, std::vector<Item>>> lists)
+    {
         simproto::GroupDesc g;
         g.name = name;
         g.id = id;
@@ -53,7 +54,8 @@ Controller::Controller(int outdoorTenths, int clockMinutes)
         m_groups.push_back(g);
         m_items.push_back(std::move(items));
     };
-    auto item = [](simproto::ItemDesc d, int32_t value, bool available = true, uint8_t ras = 0) {
+    auto item = [](simproto::ItemDesc d, int32_t value, bool available = true, uint8_t ras = 0)
+    {
         Item it;
         it.desc = d;
         it.value.available = available;
@@ -64,26 +66,26 @@ Controller::Controller(int outdoorTenths, int clockMinutes)
         return it;
     };
 
-    addGroup("Fühler", 1, true, true,
-             {{"", {item(Desc(2, UnitCelsius, "Außentemperatur"), m_outdoorStart),
-                    item(Desc(2, UnitCelsius, "Vorlauftemperatur"), 452),
-                    item(Desc(2, UnitCelsius, "Speichertemperatur"), 558),
-                    item(Desc(2, UnitCelsius, "Rücklauftemperatur"), 0, false)}}});
+    addGroup(
+        "Fühler", 1, true, true,
+        {{"",
+          {item(Desc(2, UnitCelsius, "Außentemperatur"), m_outdoorStart),
+           item(Desc(2, UnitCelsius, "Vorlauftemperatur"), 452), item(Desc(2, UnitCelsius, "Speichertemperatur"), 558),
+           item(Desc(2, UnitCelsius, "Rücklauftemperatur"), 0, false)}}});
     addGroup("Digitaleingänge", 2, false, true,
-             {{"Eingänge", {item(Desc(1, UnitDigital, "Brennerfreigabe"), 1),
-                            item(Desc(1, UnitDigital, "Sommerbetrieb"), 0),
-                            item(Desc(1, UnitDigital, "Fensterkontakt"), 0)}},
-              {"Störmeldungen", {item(Desc(3, UnitFault, "Störung Brenner"), 0),
-                                 item(Desc(3, UnitFault, "Störung Pumpe"), 0)}}});
-    addGroup("Raumfühler", 3, false, false,
-             {{"", {item(Desc(2, 0, "Raumfühler Wohnen", true), 215, true, 1)}}});
-    addGroup("Zeit und Datum", 4, false, true,
-             {{"", {item(Desc(4, UnitClock, "Uhrzeit"), m_clockStart),
-                    item(Desc(4, UnitDate, "Datum"), 15 + 3 * 256 + 2026 * 65536),
-                    item(Desc(2, UnitMinutes, "Laufzeit Pumpe"), 90),
-                    item(Desc(5, UnitHours, "Betriebsstunden"), 1234),
-                    item(Desc(2, UnitImpulses, "Zähler Gas", false, true), 4711),
-                    item(Desc(2, ModelSelector, "Modell"), 0)}}});
+             {{"Eingänge",
+               {item(Desc(1, UnitDigital, "Brennerfreigabe"), 1), item(Desc(1, UnitDigital, "Sommerbetrieb"), 0),
+                item(Desc(1, UnitDigital, "Fensterkontakt"), 0)}},
+              {"Störmeldungen",
+               {item(Desc(3, UnitFault, "Störung Brenner"), 0), item(Desc(3, UnitFault, "Störung Pumpe"), 0)}}});
+    addGroup("Raumfühler", 3, false, false, {{"", {item(Desc(2, 0, "Raumfühler Wohnen", true), 215, true, 1)}}});
+    addGroup(
+        "Zeit und Datum", 4, false, true,
+        {{"",
+          {item(Desc(4, UnitClock, "Uhrzeit"), m_clockStart),
+           item(Desc(4, UnitDate, "Datum"), 15 + 3 * 256 + 2026 * 65536),
+           item(Desc(2, UnitMinutes, "Laufzeit Pumpe"), 90), item(Desc(5, UnitHours, "Betriebsstunden"), 1234),
+           item(Desc(2, UnitImpulses, "Zähler Gas", false, true), 4711), item(Desc(2, ModelSelector, "Modell"), 0)}}});
 }
 
 Controller::Item& Controller::At(std::size_t group, std::size_t list, std::size_t item)
@@ -132,8 +134,7 @@ simproto::Bytes Controller::Descriptions() const
 
 void Controller::Advance()
 {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     // The outdoor temperature drifts by up to 3 degrees over a few minutes.
     if (!m_outdoorSetByUser)
         At(0, 0, 0).value.value = m_outdoorStart + static_cast<int32_t>(std::lround(30.0 * std::sin(seconds / 60.0)));

@@ -71,10 +71,7 @@ Args ParseArgs(int argc, char** argv)
 class Log
 {
 public:
-    void Open(const std::string& path)
-    {
-        m_out.open(path, std::ios::app);
-    }
+    void Open(const std::string& path) { m_out.open(path, std::ios::app); }
     void Line(const std::string& text)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -160,10 +157,13 @@ public:
         if (m_scenario.exitAfterMs >= 0)
         {
             const int ms = m_scenario.exitAfterMs;
-            std::thread([ms] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                std::_Exit(0);
-            }).detach();
+            std::thread(
+                [ms]
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    std::_Exit(0);
+                })
+                .detach();
         }
         if (m_scenario.noPipe)
             return Idle();
@@ -179,8 +179,8 @@ public:
             unsigned char prefix[4];
             if (!ReadFull(client, prefix, 4))
                 break;
-            const uint32_t length = uint32_t(prefix[0]) | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 |
-                                    uint32_t(prefix[3]) << 24;
+            const uint32_t length =
+                uint32_t(prefix[0]) | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 | uint32_t(prefix[3]) << 24;
             if (length > (1u << 20))
                 break;
             simproto::Bytes message(length);
@@ -221,8 +221,7 @@ private:
         if (listener < 0)
             return -1;
         ::unlink(path.c_str());
-        if (::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 ||
-            ::listen(listener, 1) != 0)
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(listener, 1) != 0)
         {
             ::close(listener);
             return -1;
@@ -352,10 +351,12 @@ public:
         auto* frame = new SimFrame(m_sim, wxString::FromUTF8(title) + " (Simulator)");
         frame->Show();
         // Closing the window ends the simulator, as a closed pipe does.
-        m_server = std::thread([this] {
-            m_exitCode = m_sim.Serve();
-            CallAfter([] { wxTheApp->ExitMainLoop(); });
-        });
+        m_server = std::thread(
+            [this]
+            {
+                m_exitCode = m_sim.Serve();
+                CallAfter([] { wxTheApp->ExitMainLoop(); });
+            });
         return true;
     }
 
