@@ -273,8 +273,10 @@ int TorvikSimulation::Entry()
     if (!connected && !m_abort)
     {
         // Unlike the check's messages this one does not hold up the caller's wait.
-        const wxString text = _("Ausführen der Simulation nicht möglich.") + "\n";
-        RunOnGui([text] { wxMessageBox(text, "Kalvano", wxOK | wxICON_EXCLAMATION); });
+        RunOnGui(
+            [] {
+                wxMessageBox(_("Ausführen der Simulation nicht möglich.") + "\n", "Kalvano", wxOK | wxICON_EXCLAMATION);
+            });
     }
 
     if (m_withInterface)
@@ -320,20 +322,31 @@ bool TorvikSimulation::StartupCheck()
     std::vector<uint8_t> reply;
     if (!Request(simproto::CmdStartupCheck, reply))
         return false;
+    const std::vector<int8_t> codes = simproto::DecodeStartupReply(reply);
+    if (codes.empty())
+        return true;
 
-    wxString errors;
-    wxString warnings;
-    EvaluateStartupCodes(simproto::DecodeStartupReply(reply), m_datDatei->m_Path, m_datDatei->m_Header.m_CanNode,
-                         errors, warnings);
-    if (!errors.empty())
-    {
-        ShowMessageFromWorker(errors);
+    // The texts are made and shown on the GUI thread, which owns the
+    // translations. The flag keeps the caller's wait loop yielding (and not
+    // counting passes) until the box has been closed.
+    bool hasErrors = false;
+    m_showingMessage = true;
+    const bool done = RunOnGui(
+        [this, codes, &hasErrors]
+        {
+            wxString errors;
+            wxString warnings;
+            EvaluateStartupCodes(codes, m_datDatei->m_Path, m_datDatei->m_Header.m_CanNode, errors, warnings);
+            hasErrors = !errors.empty();
+            if (hasErrors)
+                wxMessageBox(errors, "Kalvano", wxOK | wxICON_EXCLAMATION);
+            else if (!warnings.empty())
+                wxMessageBox(warnings, "Kalvano", wxOK | wxICON_EXCLAMATION);
+        });
+    if (done && hasErrors)
         m_startFailed = true;
-        return false;
-    }
-    if (!warnings.empty())
-        ShowMessageFromWorker(warnings);
-    return true;
+    m_showingMessage = false;
+    return done && !hasErrors;
 }
 
 bool TorvikSimulation::ReadStructure()
@@ -366,15 +379,6 @@ bool TorvikSimulation::RunOnGui(std::function<void()> fn)
     std::unique_lock<std::mutex> lock(m_guiCallMutex);
     m_guiCallDone.wait(lock, [this] { return m_guiCallFinished || m_abort; });
     return m_guiCallFinished;
-}
-
-bool TorvikSimulation::ShowMessageFromWorker(const wxString& text)
-{
-    // The flag keeps the caller's wait loop yielding (and not counting) while the box is up.
-    m_showingMessage = true;
-    const bool shown = RunOnGui([text] { wxMessageBox(text, "Kalvano", wxOK | wxICON_EXCLAMATION); });
-    m_showingMessage = false;
-    return shown;
 }
 
 void TorvikSimulation::FailStart()

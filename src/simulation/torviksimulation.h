@@ -80,7 +80,6 @@ private:
     // Worker thread: runs `fn` on the GUI thread and waits until it has run;
     // false when the session gave up on the worker meanwhile.
     bool RunOnGui(std::function<void()> fn);
-    bool ShowMessageFromWorker(const wxString& text);
 
     void OnThreadEvent(wxThreadEvent& event);
     void OnEndProcess(wxProcessEvent& event);
