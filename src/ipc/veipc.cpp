@@ -39,7 +39,7 @@ bool VePipeClient::Connect(const wxString& name, int timeoutMs)
     // Connect only into a folder that nobody else can put a pipe into.
     if (platform::PreparePipeFolder(dir, platform::CurrentUserId()) != platform::PipeFolderStatus::Ok)
         return false;
-    const std::string path = dir + "/" + std::string(name.utf8_str());
+    const std::string path = platform::PipePath(dir, std::string(name.utf8_str()));
 
     int pauseMs = 0;
     int attempts = 0;

@@ -21,6 +21,9 @@ enum class PipeFolderStatus
 // an absolute path, otherwise "/tmp/kalvano-UID".
 std::string PipeFolderPath();
 
+// The name under which the pipe `name` lives in the folder `dir`.
+std::string PipePath(const std::string& dir, const std::string& name);
+
 // Creates `dir` with mode 0700 when it is missing (its parent must exist), then
 // checks it without following a symbolic link. `expectedUid` is the owner it must have.
 PipeFolderStatus PreparePipeFolder(const std::string& dir, uint32_t expectedUid);

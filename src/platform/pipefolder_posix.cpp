@@ -18,6 +18,11 @@ std::string PipeFolderPath()
     return "/tmp/kalvano-" + std::to_string(CurrentUserId());
 }
 
+std::string PipePath(const std::string& dir, const std::string& name)
+{
+    return dir + "/" + name;
+}
+
 PipeFolderStatus PreparePipeFolder(const std::string& dir, uint32_t expectedUid)
 {
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)

@@ -191,6 +191,17 @@ TEST_F(PipeClientTest, ServerEndOfAnotherUserIsRefused)
     EXPECT_TRUE(WaitProcessGone(pid, 3s));
 }
 
+TEST_F(PipeClientTest, RealServerEndOfAnotherUserIsRefused)
+{
+    if (platform::CurrentUserId() != 0)
+        GTEST_SKIP() << "only root can run the simulator under another user";
+    const long pid = StartSim("stranger", "listen_as_uid=65534");
+    VePipeClient client;
+    EXPECT_FALSE(client.Connect("stranger", 1500));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_TRUE(WaitProcessGone(pid, 3s));
+}
+
 TEST_F(PipeClientTest, AbortEndsAWaitingConnectAtOnce)
 {
     VePipeClient client;

@@ -211,7 +211,7 @@ private:
 
     int AcceptOne()
     {
-        const std::string path = platform::PipeFolderPath() + "/" + m_args.pipeName;
+        const std::string path = platform::PipePath(platform::PipeFolderPath(), m_args.pipeName);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         if (m_args.pipeName.empty() || path.size() >= sizeof(addr.sun_path))
@@ -221,7 +221,13 @@ private:
         if (listener < 0)
             return -1;
         ::unlink(path.c_str());
-        if (::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(listener, 1) != 0)
+        bool ok = ::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+        // Poses as another user's server end: the credentials a client sees are
+        // those of the listening process.
+        if (ok && m_scenario.listenAsUid >= 0)
+            ok = ::setgid(static_cast<gid_t>(m_scenario.listenAsUid)) == 0 &&
+                 ::setuid(static_cast<uid_t>(m_scenario.listenAsUid)) == 0;
+        if (!ok || ::listen(listener, 1) != 0)
         {
             ::close(listener);
             return -1;

@@ -65,6 +65,8 @@ Scenario ParseScenario(const std::string& text)
             sc.partialFrom = Number(value);
         else if (key == "huge_from")
             sc.hugeFrom = Number(value);
+        else if (key == "listen_as_uid")
+            sc.listenAsUid = Number(value);
         else if (key == "log")
             sc.log = Number(value) != 0;
         else if (key == "outdoor")

@@ -19,6 +19,7 @@ struct Scenario
     bool shortReplies = false;        // cut the last byte off every structure, description and values reply
     int partialFrom = -1;             // from this command on: announce 100 bytes, send 10
     int hugeFrom = -1;                // from this command on: announce 0xFFFFFFF0 bytes
+    int listenAsUid = -1;             // listen under this user id (needs root)
     bool log = false;                 // write every message and the argument vector to <dat>.refsim.log
     int outdoorTenths = 50;           // outdoor temperature at start, in tenths of a degree
     int clockMinutes = 8 * 60;        // time of day at start
