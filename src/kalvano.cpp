@@ -81,6 +81,23 @@ bool Kalvano::NamesFileWithExt(const wxString& entry)
 
 void Kalvano::StartFromCommandLine()
 {
+    if (m_files.IsEmpty())
+        return;
+
+    // The design tool's project file and the visualisation marker are not nodes.
+    for (size_t i = 0; i < m_files.size(); ++i)
+    {
+        if (NamesFileWithExt(m_files[i]) && wxFileName(m_files[i]).GetExt() == "tvd")
+        {
+            m_projectFile = m_files[i];
+            m_files.RemoveAt(i);
+            break;
+        }
+    }
+    const int dummy = m_files.Index("DummySim");
+    if (dummy != wxNOT_FOUND)
+        m_files.RemoveAt(size_t(dummy));
+
     for (const wxString& entry : m_files)
     {
         if (!NamesFileWithExt(entry))

@@ -33,6 +33,9 @@ public:
     wxLocale m_locale;
     wxArrayString m_files;
 
+    // The design tool's project file, passed on to every simulator.
+    wxString m_projectFile;
+
     // The files loaded from the command line.
     std::vector<std::unique_ptr<DatDatei>> m_loaded;
 };
