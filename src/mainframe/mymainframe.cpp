@@ -38,10 +38,36 @@ MyMainFrame::MyMainFrame(bool interactive)
     }
 
     m_treeCtrl->AddRoot("root");
+    // The splitter must have its real width first, or the sash is clamped to the fitted one.
+    Layout();
     m_splitter->SetSashPosition(FromDIP(220), true);
+    // A window manager may size the frame down to its minimum for a moment after showing
+    // it, which clamps the sash for good: keep it at its place until the user drags it.
+    m_splitter->Bind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
+    m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
 }
 
-MyMainFrame::~MyMainFrame() = default;
+MyMainFrame::~MyMainFrame()
+{
+    m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
+    m_splitter->Unbind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+}
+
+void MyMainFrame::OnSplitterSized(wxSizeEvent& event)
+{
+    event.Skip();
+    const int wanted = FromDIP(220);
+    if (event.GetSize().x > wanted + m_splitter->GetMinimumPaneSize() && m_splitter->GetSashPosition() != wanted)
+        m_splitter->SetSashPosition(wanted, true);
+}
+
+void MyMainFrame::OnSashDragged(wxSplitterEvent& event)
+{
+    event.Skip();
+    // From now on the sash is where the user put it.
+    m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
+    m_splitter->Unbind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+}
 
 bool MyMainFrame::IsInteractive() const
 {
