@@ -2,6 +2,8 @@
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
@@ -71,6 +73,35 @@ bool Kalvano::OnInit()
 
 void Kalvano::InitLanguage()
 {
+    // The toolkit allows one Init per locale object; start-up runs once, tests run it again.
+    if (!m_localeInitialised)
+    {
+        // A system language without an installed locale only means numbers keep the C format.
+        wxLogNull noLog;
+        m_locale.Init(wxLANGUAGE_DEFAULT, 0);
+        m_localeInitialised = true;
+    }
+    wxTranslations* pTrans = wxTranslations::Get();
+    wxASSERT_MSG(pTrans, "no wxTranslations object from locale");
+    if (pTrans)
+        LoadCatalogues(*pTrans, ProgramConfig::Get()->GetLanguage());
+}
+
+void Kalvano::LoadCatalogues(wxTranslations& trans, wxLanguage language)
+{
+    trans.SetLanguage(language);
+    // Below the working folder as the design tool starts us, and beside the
+    // executable so that a start from any other folder finds them too.
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix("lang");
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/lang");
+
+    if (!trans.AddStdCatalog() && language != wxLANGUAGE_ENGLISH)
+        wxMessageBox("Language file 'wxstd' couldn't be loaded.\nMaybe not all required components are installed.",
+                     "Kalvano", wxOK | wxICON_EXCLAMATION);
+    if (!trans.AddCatalog("Kalvano", wxLANGUAGE_GERMAN))
+        wxMessageBox("Language file 'Kalvano' couldn't be loaded.\nMaybe not all required components are installed.",
+                     "Kalvano", wxOK | wxICON_EXCLAMATION);
 }
 
 bool Kalvano::NamesFileWithExt(const wxString& entry)

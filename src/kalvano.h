@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/intl.h>
+#include <wx/translation.h>
 
 class MyMainFrame;
 class DatDatei;
@@ -24,6 +25,8 @@ public:
     bool OnInit() override;
 
     void InitLanguage();
+    // Loads the toolkit's and the program's catalogues for `language` into `trans`.
+    static void LoadCatalogues(wxTranslations& trans, wxLanguage language);
     void StartFromCommandLine();
 
     // Whether a command-line entry names a file with an extension.
@@ -36,6 +39,10 @@ public:
     // The design tool's project file, passed on to every simulator.
     wxString m_projectFile;
 
+private:
+    bool m_localeInitialised = false;
+
+public:
     // The files loaded from the command line.
     std::vector<std::unique_ptr<DatDatei>> m_loaded;
 };

@@ -5,7 +5,11 @@
 #include <wx/splitter.h>
 #include <wx/treectrl.h>
 
+#include <wx/msgdlg.h>
+
 #include "components/appicon.h"
+#include "components/dialogabout.h"
+#include "mainframe/languagetable.h"
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 
@@ -24,6 +28,8 @@ MyMainFrame::MyMainFrame(bool interactive)
         if (attr.m_maximized)
             Maximize();
     }
+
+    InitMenuLang();
 
     if (!interactive)
     {
@@ -49,6 +55,8 @@ MyMainFrame::MyMainFrame(bool interactive)
 
 MyMainFrame::~MyMainFrame()
 {
+    for (size_t i = 0; i < kLanguageMenuCount; ++i)
+        m_menuSprache->Unbind(wxEVT_MENU, &MyMainFrame::OnLanguage, this, kLanguageMenu[i].id);
     m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Unbind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
 }
@@ -77,4 +85,45 @@ bool MyMainFrame::IsInteractive() const
 void MyMainFrame::OnBeenden(wxCommandEvent&)
 {
     Close(true);
+}
+
+void MyMainFrame::InitMenuLang()
+{
+    for (size_t i = 0; i < kLanguageMenuCount; ++i)
+    {
+        const LanguageMenuEntry& e = kLanguageMenu[i];
+        m_menuSprache->Append(e.id, wxString::FromUTF8(e.label), wxGetTranslation(wxString::FromUTF8(e.helpText)),
+                              wxITEM_RADIO);
+    }
+
+    const wxLanguage configured = ProgramConfig::Get()->GetLanguage();
+    bool found = false;
+    for (size_t i = 0; i < kLanguageMenuCount; ++i)
+    {
+        if (kLanguageMenu[i].language == configured)
+        {
+            m_menuSprache->Check(kLanguageMenu[i].id, true);
+            found = true;
+        }
+    }
+    wxASSERT_MSG(found, "configured language has no menu item");
+
+    for (size_t i = 0; i < kLanguageMenuCount; ++i)
+        m_menuSprache->Bind(wxEVT_MENU, &MyMainFrame::OnLanguage, this, kLanguageMenu[i].id);
+}
+
+void MyMainFrame::OnLanguage(wxCommandEvent& event)
+{
+    const LanguageMenuEntry* e = FindLanguageMenuEntry(event.GetId());
+    wxASSERT(e);
+    ProgramConfig::Get()->SetLanguage(e ? e->language : wxLANGUAGE_GERMAN);
+    // The notice is in the chosen language already: never translated.
+    wxMessageBox(e ? wxString::FromUTF8(e->notice) : wxString(), "Kalvano", wxOK | wxICON_EXCLAMATION, this);
+}
+
+void MyMainFrame::OnInfo(wxCommandEvent& event)
+{
+    DialogAbout dlg(this);
+    dlg.ShowModal();
+    event.Skip();
 }

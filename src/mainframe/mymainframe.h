@@ -17,8 +17,11 @@ public:
 
 protected:
     void OnBeenden(wxCommandEvent& event) override;
+    void OnInfo(wxCommandEvent& event) override;
+    virtual void OnLanguage(wxCommandEvent& event);
 
 private:
+    void InitMenuLang();
     void OnSplitterSized(wxSizeEvent& event);
     void OnSashDragged(wxSplitterEvent& event);
 };
