@@ -56,7 +56,8 @@ void Wert::SetValidator(wxObject* window) const
 
 void Wert::SetValidatorTo(wxObject* window, const wxValidator& validator)
 {
-    wxWindow* w = wxDynamicCast(window, wxWindow);
+    // dynamic_cast, not wxDynamicCast: the latter static_casts first, which is undefined for a non-window.
+    wxWindow* w = dynamic_cast<wxWindow*>(window);
     if (!w)
     {
         wxFAIL_MSG("validators belong to windows");
