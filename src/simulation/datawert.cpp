@@ -225,9 +225,7 @@ WertEnumMask::WertEnumMask(const int32_t* werte, size_t size) : m_Size(werte ? s
     }
 }
 
-WertEnumMask::WertEnumMask(const WertEnumMask& other) : WertEnumMask(other.m_pWerte.get(), other.m_Size)
-{
-}
+WertEnumMask::WertEnumMask(const WertEnumMask& other) : WertEnumMask(other.m_pWerte.get(), other.m_Size) {}
 
 WertEnumMask& WertEnumMask::operator=(const WertEnumMask& other)
 {

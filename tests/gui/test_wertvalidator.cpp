@@ -56,12 +56,8 @@ TEST_F(WertValidator, CharacterFiltersByForm)
         int32_t max;
         const char* zeichen;
     } cases[] = {
-        {4, 3599, "-0123456789:"},
-        {5, 60, "-0123456789:"},
-        {60, 1440, "0123456789:"},
-        {61, INT32_MAX, "0123456789."},
-        {62, INT32_MAX, "0123456789."},
-        {68, INT32_MAX, "0123456789abcdefABCDEF"},
+        {4, 3599, "-0123456789:"},      {5, 60, "-0123456789:"},        {60, 1440, "0123456789:"},
+        {61, INT32_MAX, "0123456789."}, {62, INT32_MAX, "0123456789."}, {68, INT32_MAX, "0123456789abcdefABCDEF"},
     };
     for (const Case& c : cases)
     {

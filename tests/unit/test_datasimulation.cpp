@@ -39,11 +39,18 @@ TEST(KestrelSimBenWert, DefaultRanges)
         int32_t typ;
         int32_t min, max;
     } cases[] = {
-        {43, TypS32, 0, 1},        {44, TypU8, 0, 1},          {78, TypS16, 0, 1}, // digital before type
-        {60, TypU8, 0, 1440},      {60, TypS8, 0, 1440},       // clock before type
-        {1, TypS8, -128, 127},     {1, TypU8, 0, 255},         {1, TypS16, -32768, 32767},
-        {1, TypU16, 0, 65535},     {1, TypS32, INT32_MIN, INT32_MAX},
-        {61, TypU16, 0, 65535},    {46, TypS16, -32768, 32767},
+        {43, TypS32, 0, 1},
+        {44, TypU8, 0, 1},
+        {78, TypS16, 0, 1}, // digital before type
+        {60, TypU8, 0, 1440},
+        {60, TypS8, 0, 1440}, // clock before type
+        {1, TypS8, -128, 127},
+        {1, TypU8, 0, 255},
+        {1, TypS16, -32768, 32767},
+        {1, TypU16, 0, 65535},
+        {1, TypS32, INT32_MIN, INT32_MAX},
+        {61, TypU16, 0, 65535},
+        {46, TypS16, -32768, 32767},
     };
     for (const Case& c : cases)
     {
@@ -170,7 +177,8 @@ TEST(KestrelSimChoices, BuiltWithoutBrackets)
     EXPECT_EQ(eh[0], "dim.los");
     EXPECT_EQ(eh[5], VeU8("°C (RAS)"));
     EXPECT_EQ(eh[47], "Uhrzeit");
-    EXPECT_EQ(KestrelSimChoices::ZweiZustaende(), wxArrayString(3, std::array<wxString, 3>{"Aus / Ein", "Nein / Ja", "Geschlossen / Offen"}.data()));
+    EXPECT_EQ(KestrelSimChoices::ZweiZustaende(),
+              wxArrayString(3, std::array<wxString, 3>{"Aus / Ein", "Nein / Ja", "Geschlossen / Offen"}.data()));
     const wxArrayString& ras = KestrelSimChoices::RasModi();
     ASSERT_EQ(ras.size(), 4u);
     EXPECT_EQ(ras[0], "Zeit/Auto");

@@ -34,13 +34,29 @@ TEST_F(EinheitTest, TextAndDecimals)
         const char* text; // shown without brackets
         int32_t kommastellen;
     } cases[] = {
-        {0, "", 0},       {1, "°C", 1},     {2, "W/m²", 0},       {9, ":", 0},
-        {18, "kΩ", 2},    {24, "", 2},      // no text, but decimals
-        {6, "l/Imp", 1},  {34, "l/Imp", 5}, // same text, different decimals
-        {7, "K", 1},      {74, "K", 0},     {54, "°", 1},         {56, "°", 6},
-        {46, "°C", 1},    {50, "€", 2},     {53, "", 5},          {57, "Sek", 1},
-        {60, "Uhr", 0},   {61, "", 0},      {62, "", 0},          {68, "", 0},
-        {77, "ct/kWh", 3}, {78, "", 0},     {79, "ppb", 0},
+        {0, "", 0},
+        {1, "°C", 1},
+        {2, "W/m²", 0},
+        {9, ":", 0},
+        {18, "kΩ", 2},
+        {24, "", 2}, // no text, but decimals
+        {6, "l/Imp", 1},
+        {34, "l/Imp", 5}, // same text, different decimals
+        {7, "K", 1},
+        {74, "K", 0},
+        {54, "°", 1},
+        {56, "°", 6},
+        {46, "°C", 1},
+        {50, "€", 2},
+        {53, "", 5},
+        {57, "Sek", 1},
+        {60, "Uhr", 0},
+        {61, "", 0},
+        {62, "", 0},
+        {68, "", 0},
+        {77, "ct/kWh", 3},
+        {78, "", 0},
+        {79, "ppb", 0},
     };
     for (const Case& c : cases)
     {
@@ -83,9 +99,13 @@ TEST_F(EinheitTest, EntryBeyondItsListIsReportedAndEmpty)
         TextFn fn;
         int32_t wert;
     } cases[] = {
-        {&WertAusEin::GetText, 2},      {&WertAusEin::GetText, -1},     {&WertNeinJa::GetText, 2},
-        {&WertGeschlOffen::GetText, 7}, {&WertGeschlOffen::GetText, INT32_MIN},
-        {&WertRasModus::GetText, 4},    {&WertRasModus::GetText, INT32_MAX},
+        {&WertAusEin::GetText, 2},
+        {&WertAusEin::GetText, -1},
+        {&WertNeinJa::GetText, 2},
+        {&WertGeschlOffen::GetText, 7},
+        {&WertGeschlOffen::GetText, INT32_MIN},
+        {&WertRasModus::GetText, 4},
+        {&WertRasModus::GetText, INT32_MAX},
     };
     for (const Case& c : cases)
     {

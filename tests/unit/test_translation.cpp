@@ -23,7 +23,8 @@ std::string MoFile(std::map<std::string, std::string> paare)
     const uint32_t tabOrig = 28, tabTrans = tabOrig + 8 * n;
     uint32_t daten = tabTrans + 8 * n;
     std::string kopf, tabellen, texte;
-    auto u32 = [](std::string& s, uint32_t v) {
+    auto u32 = [](std::string& s, uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             s += char((v >> (8 * i)) & 0xFF);
     };

@@ -26,8 +26,13 @@ TEST(WertModel, SetWertClampsToTheNearerEnd)
     {
         int32_t min, max, eingabe, ergebnis;
     } cases[] = {
-        {0, 100, 50, 50}, {0, 100, 200, 100}, {0, 100, -5, 0}, {0, 100, 100, 100},
-        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN}, {-10, -5, INT32_MAX, -5}, {-10, -5, INT32_MIN, -10},
+        {0, 100, 50, 50},
+        {0, 100, 200, 100},
+        {0, 100, -5, 0},
+        {0, 100, 100, 100},
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN},
+        {-10, -5, INT32_MAX, -5},
+        {-10, -5, INT32_MIN, -10},
     };
     for (const Case& c : cases)
     {
@@ -45,10 +50,18 @@ TEST(WertModel, DatesFollowTheGregorianCalendar)
         int32_t wert;
         bool gueltig;
     } cases[] = {
-        {Datum(29, 2, 2023), false}, {Datum(29, 2, 2024), true}, {Datum(29, 2, 1900), false},
-        {Datum(29, 2, 2000), true},  {Datum(28, 2, 2023), true}, {Datum(31, 4, 2024), false},
-        {Datum(30, 4, 2024), true},  {Datum(31, 12, 2024), true}, {Datum(32, 1, 2024), false},
-        {Datum(0, 1, 2024), false},  {Datum(1, 0, 2024), false}, {Datum(1, 13, 2024), false},
+        {Datum(29, 2, 2023), false},
+        {Datum(29, 2, 2024), true},
+        {Datum(29, 2, 1900), false},
+        {Datum(29, 2, 2000), true},
+        {Datum(28, 2, 2023), true},
+        {Datum(31, 4, 2024), false},
+        {Datum(30, 4, 2024), true},
+        {Datum(31, 12, 2024), true},
+        {Datum(32, 1, 2024), false},
+        {Datum(0, 1, 2024), false},
+        {Datum(1, 0, 2024), false},
+        {Datum(1, 13, 2024), false},
         {int32_t(0xFFFF0C1Fu), true}, // 31.12.65535, a negative integer
         {-1, false},
     };

@@ -220,9 +220,21 @@ TEST_P(WertParse, ExtremeTextsFailCleanly)
 {
     const wxString lang(400, '9');
     const wxString mussScheitern[] = {
-        lang, "-" + lang, lang + "." + lang, lang + ":" + lang, lang + ":" + lang + ":" + lang, "-" + lang + ":00",
-        ":" + lang, lang + "." + lang + "." + lang, "0x1p99", "\t", " ", "..",
-        wxString(1000, ':'), wxString(1000, '.'), wxString(1000, '-'),
+        lang,
+        "-" + lang,
+        lang + "." + lang,
+        lang + ":" + lang,
+        lang + ":" + lang + ":" + lang,
+        "-" + lang + ":00",
+        ":" + lang,
+        lang + "." + lang + "." + lang,
+        "0x1p99",
+        "\t",
+        " ",
+        "..",
+        wxString(1000, ':'),
+        wxString(1000, '.'),
+        wxString(1000, '-'),
     };
     // Tiny or empty numbers that some forms take as 0 or as one step.
     const wxString darfGelingen[] = {"0." + lang, "1e-400", "-:", "::", ":"};
@@ -248,16 +260,47 @@ TEST_P(WertParse, ExtremeTextsFailCleanly)
 // Property: for every unit, the text of a value in range parses back to the value.
 TEST_P(WertParse, FormattedTextParsesBack)
 {
-    std::vector<int32_t> spread = {0, 1, -1, 7, -7, 59, 60, 61, 99, 100, 599, 600, 1439, 1440, 3599, 3600,
-                                   32767, -32768, 65535, 86399, 123456, -987654, 72000, 864000,
-                                   INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+    std::vector<int32_t> spread = {0,
+                                   1,
+                                   -1,
+                                   7,
+                                   -7,
+                                   59,
+                                   60,
+                                   61,
+                                   99,
+                                   100,
+                                   599,
+                                   600,
+                                   1439,
+                                   1440,
+                                   3599,
+                                   3600,
+                                   32767,
+                                   -32768,
+                                   65535,
+                                   86399,
+                                   123456,
+                                   -987654,
+                                   72000,
+                                   864000,
+                                   INT32_MAX,
+                                   INT32_MIN,
+                                   INT32_MAX - 1,
+                                   INT32_MIN + 1};
     for (int64_t v = 1; v < INT32_MAX; v = v * 7 + 3)
     {
         spread.push_back(int32_t(v));
         spread.push_back(int32_t(-v));
     }
-    const WertRange ranges[] = {WertRangeS32, WertRangeS16, WertRangeU8, WertRange{0, 59}, WertRange{0, 3599},
-                                WertRange{0, 86399}, WertRange{-100000, 864000}, WertRangeUhr};
+    const WertRange ranges[] = {WertRangeS32,
+                                WertRangeS16,
+                                WertRangeU8,
+                                WertRange{0, 59},
+                                WertRange{0, 3599},
+                                WertRange{0, 86399},
+                                WertRange{-100000, 864000},
+                                WertRangeUhr};
     int geprueft = 0;
     for (int32_t eh = 0; eh < Einheit::Anzahl; ++eh)
     {
