@@ -11,6 +11,8 @@
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
+#include "simulation/datasimulation.h"
+#include "simulation/einheit.h"
 
 wxIMPLEMENT_APP_NO_MAIN(Kalvano);
 
@@ -66,6 +68,10 @@ bool Kalvano::OnInit()
 
     m_mainFrame = new MyMainFrame(m_files.IsEmpty());
     m_mainFrame->Show();
+
+    // The texts depend on the language, so they are built after the catalogues.
+    Einheit::InitTexte();
+    KestrelSimChoices::Init();
 
     StartFromCommandLine();
     return true;
