@@ -119,12 +119,6 @@ const EinheitDef& Def(int32_t nr)
     return kEinheiten[nr]; // Einheit keeps nr within the table
 }
 
-// Unit texts are shown without the brackets that keep translators to the convention.
-wxString Geklammert(const char* text)
-{
-    return VeGetBracketedTranslation(wxString::FromUTF8(text));
-}
-
 // Filled by InitTexte in the user-interface language.
 wxArrayString& Texte()
 {
@@ -310,19 +304,19 @@ wxString Einheit::GetTextDauerEh(int32_t max) const
     {
     case Rolle::DauerZehntel:
         if (max >= 36000)
-            return Geklammert(wxTRANSLATE("[hh:mm:ss]"));
+            return _("[hh:mm:ss]");
         if (max < 600)
             return GetTextEh();
-        return Geklammert(wxTRANSLATE("[mm:ss]"));
+        return _("[mm:ss]");
     case Rolle::DauerSek:
         if (max >= 3600)
-            return Geklammert(wxTRANSLATE("[hh:mm:ss]"));
+            return _("[hh:mm:ss]");
         if (max < 60)
             return GetTextEh();
-        return Geklammert(wxTRANSLATE("[mm:ss]"));
+        return _("[mm:ss]");
     case Rolle::DauerMin:
         if (max >= 60)
-            return Geklammert(wxTRANSLATE("[hh:mm]"));
+            return _("[hh:mm]");
         return GetTextEh();
     default:
         wxFAIL_MSG(wxString::Format("unit %d is no duration", m_Nr));

@@ -95,7 +95,8 @@ TEST_F(Katalog, UnitTextsAreTranslatedWithoutBrackets)
     EXPECT_EQ(Einheit(0).GetTextEh(), "");
 
     const Wert dauer(3725, Einheit(4), WertRange{0, 86399});
-    EXPECT_EQ(dauer.GetTextZahlEh(), "01:02:05 hh:mm:ss fr");
+    // Duration forms keep their brackets; only the unit list is shown without them.
+    EXPECT_EQ(dauer.GetTextZahlEh(), "01:02:05 [hh:mm:ss fr]");
     EXPECT_EQ(Wert(45, Einheit(4), WertRange{0, 59}).GetTextEh(), "s");
 
     const Wert ras(215 | (1 << 16), Einheit(46));

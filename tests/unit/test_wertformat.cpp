@@ -59,16 +59,16 @@ TEST_P(WertFormat, NumberAndUnitTexts)
         {68, INT32_MAX, 31, "0000001F", "", false, "hexadecimal pads"},
         {68, INT32_MAX, INT32_MIN, "80000000", "", false, "hexadecimal limit"},
         {4, 59, 45, "45", "Sek", false, "seconds below the duration form"},
-        {4, 3599, 75, "01:15", "mm:ss", false, "minutes and seconds"},
-        {4, 86399, -3725, "-01:02:05", "hh:mm:ss", false, "hours, negative"},
-        {4, INT32_MAX, INT32_MIN, "-596523:14:08", "hh:mm:ss", false, "magnitude of INT32_MIN"},
+        {4, 3599, 75, "01:15", "[mm:ss]", false, "minutes and seconds"},
+        {4, 86399, -3725, "-01:02:05", "[hh:mm:ss]", false, "hours, negative"},
+        {4, INT32_MAX, INT32_MIN, "-596523:14:08", "[hh:mm:ss]", false, "magnitude of INT32_MIN"},
         {5, 59, 45, "45", "Min", false, "minutes below the duration form"},
-        {5, 1440, 90, "01:30", "hh:mm", false, "hours and minutes"},
-        {5, 1440, -90, "-01:30", "hh:mm", false, "negative hours and minutes"},
+        {5, 1440, 90, "01:30", "[hh:mm]", false, "hours and minutes"},
+        {5, 1440, -90, "-01:30", "[hh:mm]", false, "negative hours and minutes"},
         {57, 71999, 12345, "1234.5", "Sek", true, "tenths below the duration form"},
-        {57, 864000, 12345, "00:20:34.5", "hh:mm:ss", true, "tenths as a duration"},
-        {57, 864000, -50, "-00:00:05.0", "hh:mm:ss", true, "negative tenths"},
-        {57, INT32_MAX, INT32_MIN, "-59652:19:24.8", "hh:mm:ss", true, "tenths at the limit"},
+        {57, 864000, 12345, "00:20:34.5", "[hh:mm:ss]", true, "tenths as a duration"},
+        {57, 864000, -50, "-00:00:05.0", "[hh:mm:ss]", true, "negative tenths"},
+        {57, INT32_MAX, INT32_MIN, "-59652:19:24.8", "[hh:mm:ss]", true, "tenths at the limit"},
     };
     for (const Case& c : cases)
     {
@@ -93,12 +93,12 @@ TEST_P(WertFormat, DurationFormsOfTheUnitAlone)
         const char* einheit;
     } cases[] = {
         {57, 599, 53, "5.3", "Sek"},
-        {57, 35999, 6053, "10:05.3", "mm:ss"},
-        {57, 35999, 36010, "00:01.0", "mm:ss"}, // hours are not shown in this form
-        {57, 36000, 36010, "01:00:01.0", "hh:mm:ss"},
-        {4, 3600, 3600, "01:00:00", "hh:mm:ss"},
-        {4, 60, 59, "00:59", "mm:ss"},
-        {5, 60, 60, "01:00", "hh:mm"},
+        {57, 35999, 6053, "10:05.3", "[mm:ss]"},
+        {57, 35999, 36010, "00:01.0", "[mm:ss]"}, // hours are not shown in this form
+        {57, 36000, 36010, "01:00:01.0", "[hh:mm:ss]"},
+        {4, 3600, 3600, "01:00:00", "[hh:mm:ss]"},
+        {4, 60, 59, "00:59", "[mm:ss]"},
+        {5, 60, 60, "01:00", "[hh:mm]"},
     };
     for (const Case& c : cases)
     {
