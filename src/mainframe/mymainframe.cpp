@@ -41,7 +41,12 @@ MyMainFrame::MyMainFrame(bool interactive)
     m_splitter->SetSashPosition(FromDIP(220), true);
 }
 
-MyMainFrame::~MyMainFrame() = default;
+MyMainFrame::~MyMainFrame()
+{
+    // The settings file itself is written later, by the application.
+    if (ProgramConfig::Exists())
+        ProgramConfig::Get()->GetMainFrameAttr().ReadFromWindow(this);
+}
 
 bool MyMainFrame::IsInteractive() const
 {

@@ -1,0 +1,90 @@
+#include "config/safefileconfig.h"
+
+#include <wx/convauto.h>
+#include <wx/mstream.h>
+
+#include "platform/filereplace.h"
+
+SafeFileConfig::SafeFileConfig(const wxString& localFile, const wxString& globalFile)
+    : wxFileConfig(wxEmptyString, wxEmptyString, localFile, globalFile,
+                   wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto()),
+      m_localFile(localFile)
+{
+    // The base destructor would write through the toolkit's own flush.
+    DisableAutoSave();
+}
+
+SafeFileConfig::~SafeFileConfig()
+{
+    if (m_unwritten)
+        Flush();
+}
+
+bool SafeFileConfig::Flush(bool)
+{
+    if (!m_unwritten || m_localFile.empty())
+        return true;
+    wxMemoryOutputStream text;
+    if (!Save(text, wxConvAuto()))
+        return false;
+    const size_t size = text.GetLength();
+    std::string bytes(size, '\0');
+    if (size > 0)
+        text.CopyTo(&bytes[0], size);
+    if (platform::ReplaceFileContents(std::string(m_localFile.utf8_str()), bytes) != 0)
+        return false;
+    m_unwritten = false;
+    return true;
+}
+
+bool SafeFileConfig::Changed(bool result)
+{
+    if (result)
+        m_unwritten = true;
+    return result;
+}
+
+bool SafeFileConfig::DeleteEntry(const wxString& key, bool groupIfEmptyAlso)
+{
+    return Changed(wxFileConfig::DeleteEntry(key, groupIfEmptyAlso));
+}
+
+bool SafeFileConfig::DeleteGroup(const wxString& key)
+{
+    return Changed(wxFileConfig::DeleteGroup(key));
+}
+
+bool SafeFileConfig::DeleteAll()
+{
+    // The toolkit's DeleteAll removes the file itself; nothing is left to write.
+    const bool result = wxFileConfig::DeleteAll();
+    m_unwritten = false;
+    return result;
+}
+
+bool SafeFileConfig::RenameEntry(const wxString& oldName, const wxString& newName)
+{
+    return Changed(wxFileConfig::RenameEntry(oldName, newName));
+}
+
+bool SafeFileConfig::RenameGroup(const wxString& oldName, const wxString& newName)
+{
+    return Changed(wxFileConfig::RenameGroup(oldName, newName));
+}
+
+bool SafeFileConfig::DoWriteString(const wxString& key, const wxString& value)
+{
+    return Changed(wxFileConfig::DoWriteString(key, value));
+}
+
+bool SafeFileConfig::DoWriteLong(const wxString& key, long value)
+{
+    return Changed(wxFileConfig::DoWriteLong(key, value));
+}
+
+#if wxUSE_BASE64
+bool SafeFileConfig::DoWriteBinary(const wxString& key, const wxMemoryBuffer& buf)
+{
+    return Changed(wxFileConfig::DoWriteBinary(key, buf));
+}
+#endif
