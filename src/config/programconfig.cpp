@@ -115,15 +115,17 @@ wxString ProgramConfig::GetSettingsDir(const wxString& exeDir, const wxString& u
         return exeDir;
 
     // A folder that can't be made shows up later, as a file that can't be written.
+    wxLogNull noLog;
+    // A fresh account may have no configuration root yet (~/.config); without
+    // it nothing below could be made.
+    if (!wxFileName::DirExists(userConfigRoot))
+        wxFileName::Mkdir(userConfigRoot, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxFileName dir = wxFileName::DirName(userConfigRoot);
     for (const char* folder : {kVendorFolder, kProgramFolder})
     {
         dir.AppendDir(folder);
         if (!dir.DirExists())
-        {
-            wxLogNull noLog;
             wxFileName::Mkdir(dir.GetPath());
-        }
     }
     return dir.GetPath();
 }

@@ -5,6 +5,44 @@
 
 #include "platform/filereplace.h"
 
+namespace
+{
+std::string GroupName(const std::string& line)
+{
+    std::string l = line;
+    if (!l.empty() && l.back() == '\r')
+        l.pop_back();
+    if (l.size() < 2 || l.front() != '[' || l.back() != ']')
+        return std::string();
+    return l.substr(1, l.size() - 2);
+}
+} // namespace
+
+std::string SafeFileConfig::WithoutEmptyParentGroups(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        const size_t end = text.find('\n', pos);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        const std::string group = GroupName(text.substr(pos, (end == std::string::npos ? text.size() : end) - pos));
+        bool drop = false;
+        if (!group.empty() && next < text.size())
+        {
+            const size_t nextEnd = text.find('\n', next);
+            const std::string following =
+                GroupName(text.substr(next, (nextEnd == std::string::npos ? text.size() : nextEnd) - next));
+            drop = following.compare(0, group.size() + 1, group + "/") == 0;
+        }
+        if (!drop)
+            out.append(text, pos, next - pos);
+        pos = next;
+    }
+    return out;
+}
+
 SafeFileConfig::SafeFileConfig(const wxString& localFile, const wxString& globalFile)
     : wxFileConfig(wxEmptyString, wxEmptyString, localFile, globalFile,
                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto()),
@@ -31,7 +69,7 @@ bool SafeFileConfig::Flush(bool)
     std::string bytes(size, '\0');
     if (size > 0)
         text.CopyTo(&bytes[0], size);
-    if (platform::ReplaceFileContents(std::string(m_localFile.utf8_str()), bytes) != 0)
+    if (platform::ReplaceFileContents(std::string(m_localFile.utf8_str()), WithoutEmptyParentGroups(bytes)) != 0)
         return false;
     m_unwritten = false;
     return true;

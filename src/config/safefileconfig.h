@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <wx/fileconf.h>
 
 // The toolkit's ini-file configuration, but written so that a failed or
@@ -12,6 +14,11 @@ public:
     ~SafeFileConfig() override;
 
     bool Flush(bool currentOnly = false) override;
+
+    // The toolkit writes a line for every parent of a nested group, also for
+    // one without entries ("[Window]" before "[Window/MainFrame]"). Such a
+    // line says nothing; the file is written without it.
+    static std::string WithoutEmptyParentGroups(const std::string& text);
 
     bool DeleteEntry(const wxString& key, bool groupIfEmptyAlso = true) override;
     bool DeleteGroup(const wxString& key) override;

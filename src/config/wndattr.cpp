@@ -56,11 +56,10 @@ int WndAttr::GetMonitor() const
 
 int WndAttr::GetMonitor(const DisplayList& displays) const
 {
-    if (!HasMask(MASK_POS | MASK_SIZE))
-    {
-        wxFAIL_COND_MSG("HasMask( MASK_POS | MASK_SIZE )", "the rectangle is not complete");
-        return -1;
-    }
+    // The report quotes the condition as written here.
+    // clang-format off
+    wxCHECK_MSG(HasMask( MASK_POS | MASK_SIZE ), -1, "the rectangle is not complete");
+    // clang-format on
     return IndexHolding(displays, int64_t(m_x) + m_width / 2, int64_t(m_y) + m_height / 2);
 }
 
