@@ -26,10 +26,9 @@ struct LanguageCode
 };
 
 const LanguageCode kLanguages[] = {
-    {"de", wxLANGUAGE_GERMAN},     {"en", wxLANGUAGE_ENGLISH},   {"fr", wxLANGUAGE_FRENCH},
-    {"it", wxLANGUAGE_ITALIAN},    {"es", wxLANGUAGE_SPANISH},   {"pt", wxLANGUAGE_PORTUGUESE},
-    {"da", wxLANGUAGE_DANISH},     {"nl", wxLANGUAGE_DUTCH},     {"cs", wxLANGUAGE_CZECH},
-    {"hu", wxLANGUAGE_HUNGARIAN},  {"ro", wxLANGUAGE_ROMANIAN},  {"sv", wxLANGUAGE_SWEDISH},
+    {"de", wxLANGUAGE_GERMAN},  {"en", wxLANGUAGE_ENGLISH},    {"fr", wxLANGUAGE_FRENCH},   {"it", wxLANGUAGE_ITALIAN},
+    {"es", wxLANGUAGE_SPANISH}, {"pt", wxLANGUAGE_PORTUGUESE}, {"da", wxLANGUAGE_DANISH},   {"nl", wxLANGUAGE_DUTCH},
+    {"cs", wxLANGUAGE_CZECH},   {"hu", wxLANGUAGE_HUNGARIAN},  {"ro", wxLANGUAGE_ROMANIAN}, {"sv", wxLANGUAGE_SWEDISH},
     {"pl", wxLANGUAGE_POLISH},
 };
 

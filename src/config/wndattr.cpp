@@ -216,9 +216,8 @@ void WndAttr::ReadFromWindow(const WindowState& state, const DisplayList& displa
     // The display is taken from the physical rectangle, before the sizes
     // shrink to scale-independent units and move the centre.
     const int recordDisplay = HasMask(MASK_POS | MASK_SIZE) ? GetMonitor(displays) : -1;
-    const double factor = recordDisplay >= 0 && displays[size_t(recordDisplay)].scale > 0
-                              ? displays[size_t(recordDisplay)].scale
-                              : 1.0;
+    const double factor =
+        recordDisplay >= 0 && displays[size_t(recordDisplay)].scale > 0 ? displays[size_t(recordDisplay)].scale : 1.0;
     ScaleSize(factor, false);
 
     // Restored and maximised again on the display on which it was maximised.

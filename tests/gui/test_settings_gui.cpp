@@ -153,7 +153,8 @@ TEST_F(SettingsGuiTest, YesRetriesAtOnce)
 {
     BlockTheFolder();
     ProgramConfig* cfg = Loaded();
-    const auto makeRoom = [this] {
+    const auto makeRoom = [this]
+    {
         ASSERT_TRUE(wxRemoveFile(VendorDir()));
         ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     };

@@ -141,16 +141,18 @@ TEST(SafeFileConfig, ReaderSeesOnlyCompleteFiles)
 
     std::atomic<bool> done{false};
     std::atomic<int> saves{0};
-    std::thread writer([&] {
-        SafeFileConfig cfg(file, wxEmptyString);
-        for (int i = 0; i < 400; ++i)
+    std::thread writer(
+        [&]
         {
-            cfg.Write("/g/k", wxString(i % 2 ? std::string(3000, 'a') : std::string(10, 'b')));
-            if (cfg.Flush())
-                ++saves;
-        }
-        done = true;
-    });
+            SafeFileConfig cfg(file, wxEmptyString);
+            for (int i = 0; i < 400; ++i)
+            {
+                cfg.Write("/g/k", wxString(i % 2 ? std::string(3000, 'a') : std::string(10, 'b')));
+                if (cfg.Flush())
+                    ++saves;
+            }
+            done = true;
+        });
     int reads = 0, bad = 0;
     while (!done)
     {
@@ -212,7 +214,7 @@ TEST(SafeFileConfig, EmptyParentGroupLinesAreLeftOut)
         {"[Sprache]\nLang=de\n[Window]\n[Window/MainFrame]\nx=0\n", "[Sprache]\nLang=de\n[Window/MainFrame]\nx=0\n"},
         {"[A]\n[A/B]\n[A/B/C]\nk=1\n", "[A/B/C]\nk=1\n"},
         {"[Window]\nk=1\n[Window/MainFrame]\nx=0\n", "[Window]\nk=1\n[Window/MainFrame]\nx=0\n"}, // has entries
-        {"[Window]\n[WindowX]\nx=0\n", "[Window]\n[WindowX]\nx=0\n"}, // not a parent
+        {"[Window]\n[WindowX]\nx=0\n", "[Window]\n[WindowX]\nx=0\n"},                             // not a parent
         {"[Window]\r\n[Window/MainFrame]\r\nx=0\r\n", "[Window/MainFrame]\r\nx=0\r\n"},
         {"[Window]\n", "[Window]\n"},
     };

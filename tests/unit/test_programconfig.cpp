@@ -115,18 +115,42 @@ TEST_F(ProgramConfigTest, LoadTakesWhatTheFileHolds)
         size_t assertions;
     } const cases[] = {
         {"no file: defaults", nullptr, wxLANGUAGE_GERMAN, {0, 0, 700, 500}, false, 0},
-        {"every key", "[Sprache]\nLang=fr\n[Window/MainFrame]\nx=30\ny=40\nwidth=800\nheight=600\nbMax=1\n",
-         wxLANGUAGE_FRENCH, {30, 40, 800, 600}, true, 0},
+        {"every key",
+         "[Sprache]\nLang=fr\n[Window/MainFrame]\nx=30\ny=40\nwidth=800\nheight=600\nbMax=1\n",
+         wxLANGUAGE_FRENCH,
+         {30, 40, 800, 600},
+         true,
+         0},
         {"codes are case-sensitive", "[Sprache]\nLang=FR\n", wxLANGUAGE_GERMAN, {0, 0, 700, 500}, false, 1},
-        {"a width that is no number", "[Window/MainFrame]\nwidth=abc\nheight=480\n", wxLANGUAGE_GERMAN,
-         {0, 0, 700, 480}, false, 0},
-        {"sizes of zero or less fall back to the default size", "[Window/MainFrame]\nwidth=0\nheight=-5\n",
-         wxLANGUAGE_GERMAN, {0, 0, 700, 500}, false, 0},
-        {"beyond 32 bits counts as no number", "[Window/MainFrame]\nx=99999999999\ny=20\n", wxLANGUAGE_GERMAN,
-         {0, 20, 700, 500}, false, 0},
-        {"brought back onto the display", "[Window/MainFrame]\nx=-50\ny=900\n", wxLANGUAGE_GERMAN,
-         {0, 540, 700, 500}, false, 0},
-        {"a missing group keeps the rest", "[Window/MainFrame]\nbMax=1\n", wxLANGUAGE_GERMAN, {0, 0, 700, 500}, true,
+        {"a width that is no number",
+         "[Window/MainFrame]\nwidth=abc\nheight=480\n",
+         wxLANGUAGE_GERMAN,
+         {0, 0, 700, 480},
+         false,
+         0},
+        {"sizes of zero or less fall back to the default size",
+         "[Window/MainFrame]\nwidth=0\nheight=-5\n",
+         wxLANGUAGE_GERMAN,
+         {0, 0, 700, 500},
+         false,
+         0},
+        {"beyond 32 bits counts as no number",
+         "[Window/MainFrame]\nx=99999999999\ny=20\n",
+         wxLANGUAGE_GERMAN,
+         {0, 20, 700, 500},
+         false,
+         0},
+        {"brought back onto the display",
+         "[Window/MainFrame]\nx=-50\ny=900\n",
+         wxLANGUAGE_GERMAN,
+         {0, 540, 700, 500},
+         false,
+         0},
+        {"a missing group keeps the rest",
+         "[Window/MainFrame]\nbMax=1\n",
+         wxLANGUAGE_GERMAN,
+         {0, 0, 700, 500},
+         true,
          0},
     };
     for (const Case& c : cases)
@@ -286,4 +310,10 @@ TEST(SettingsDir, FolderThatCannotBeMadeIsNotReportedHere)
     WriteFileBytes(root.File("Velunaria Regelsysteme"), "a file where the folder belongs");
     EXPECT_EQ(ProgramConfig::GetSettingsDir(exe.Path(), root.Path()), root.File("Velunaria Regelsysteme/Kalvano"));
     EXPECT_FALSE(wxDirExists(root.File("Velunaria Regelsysteme/Kalvano")));
+}
+
+TEST(SettingsDir, MachineWideFolder)
+{
+    wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_None);
+    EXPECT_EQ(ProgramConfig::GetMachineSettingsDir(), "/etc/Velunaria Regelsysteme/Kalvano");
 }
