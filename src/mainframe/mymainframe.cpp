@@ -55,6 +55,9 @@ MyMainFrame::MyMainFrame(bool interactive)
 
 MyMainFrame::~MyMainFrame()
 {
+    // The settings file itself is written later, by the application.
+    if (ProgramConfig::Exists())
+        ProgramConfig::Get()->GetMainFrameAttr().ReadFromWindow(this);
     for (size_t i = 0; i < kLanguageMenuCount; ++i)
         m_menuSprache->Unbind(wxEVT_MENU, &MyMainFrame::OnLanguage, this, kLanguageMenu[i].id);
     m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
