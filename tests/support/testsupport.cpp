@@ -46,6 +46,12 @@ std::vector<AssertRecord> TakeAssertions()
     return taken;
 }
 
+void IsolateUserSettings()
+{
+    static TempDir dir; // removed when the run ends
+    setenv("XDG_CONFIG_HOME", dir.Path().utf8_str(), 1);
+}
+
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
