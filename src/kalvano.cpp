@@ -2,6 +2,8 @@
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
@@ -9,6 +11,8 @@
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
+#include "simulation/datasimulation.h"
+#include "simulation/einheit.h"
 #include "stopallevent.h"
 
 wxIMPLEMENT_APP_NO_MAIN(Kalvano);
@@ -68,6 +72,10 @@ bool Kalvano::OnInit()
 
     CreateMainFrame(m_files.IsEmpty());
 
+    // The texts depend on the language, so they are built after the catalogues.
+    Einheit::InitTexte();
+    KestrelSimChoices::Init();
+
     StartFromCommandLine();
     return true;
 }
@@ -82,6 +90,35 @@ void Kalvano::CreateMainFrame(bool interactive)
 
 void Kalvano::InitLanguage()
 {
+    // The toolkit allows one Init per locale object; start-up runs once, tests run it again.
+    if (!m_localeInitialised)
+    {
+        // A system language without an installed locale only means numbers keep the C format.
+        wxLogNull noLog;
+        m_locale.Init(wxLANGUAGE_DEFAULT, 0);
+        m_localeInitialised = true;
+    }
+    wxTranslations* pTrans = wxTranslations::Get();
+    wxASSERT_MSG(pTrans, "no wxTranslations object from locale");
+    if (pTrans)
+        LoadCatalogues(*pTrans, ProgramConfig::Get()->GetLanguage());
+}
+
+void Kalvano::LoadCatalogues(wxTranslations& trans, wxLanguage language)
+{
+    trans.SetLanguage(language);
+    // Below the working folder as the design tool starts us, and beside the
+    // executable so that a start from any other folder finds them too.
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix("lang");
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/lang");
+
+    if (!trans.AddStdCatalog() && language != wxLANGUAGE_ENGLISH)
+        wxMessageBox("Language file 'wxstd' couldn't be loaded.\nMaybe not all required components are installed.",
+                     "Kalvano", wxOK | wxICON_EXCLAMATION);
+    if (!trans.AddCatalog("Kalvano", wxLANGUAGE_GERMAN))
+        wxMessageBox("Language file 'Kalvano' couldn't be loaded.\nMaybe not all required components are installed.",
+                     "Kalvano", wxOK | wxICON_EXCLAMATION);
 }
 
 bool Kalvano::NamesFileWithExt(const wxString& entry)
@@ -92,6 +129,23 @@ bool Kalvano::NamesFileWithExt(const wxString& entry)
 
 void Kalvano::StartFromCommandLine()
 {
+    if (m_files.IsEmpty())
+        return;
+
+    // The design tool's project file and the visualisation marker are not nodes.
+    for (size_t i = 0; i < m_files.size(); ++i)
+    {
+        if (NamesFileWithExt(m_files[i]) && wxFileName(m_files[i]).GetExt() == "tvd")
+        {
+            m_projectFile = m_files[i];
+            m_files.RemoveAt(i);
+            break;
+        }
+    }
+    const int dummy = m_files.Index("DummySim");
+    if (dummy != wxNOT_FOUND)
+        m_files.RemoveAt(size_t(dummy));
+
     for (const wxString& entry : m_files)
     {
         if (!NamesFileWithExt(entry))
@@ -103,7 +157,7 @@ void Kalvano::StartFromCommandLine()
         {
             // One simulator after the other: each start waits until its node is up or has failed.
             auto datei = std::make_unique<DatDatei>();
-            if (datei->Load(wxFileName(entry).GetFullPath()) && datei->StartSimulation(false, false, wxString(), -1))
+            if (datei->Load(wxFileName(entry).GetFullPath()) && datei->StartSimulation(false, false, m_projectFile, -1))
                 m_loaded.push_back(std::move(datei));
         }
         wxSafeYield(nullptr, false);

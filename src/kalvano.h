@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/intl.h>
+#include <wx/translation.h>
 
 class MyMainFrame;
 class DatDatei;
@@ -25,6 +26,8 @@ public:
 
     void CreateMainFrame(bool interactive);
     void InitLanguage();
+    // Loads the toolkit's and the program's catalogues for `language` into `trans`.
+    static void LoadCatalogues(wxTranslations& trans, wxLanguage language);
     void StartFromCommandLine();
 
     // Closes every simulator's pipe, then waits for each process (killing it
@@ -38,6 +41,9 @@ public:
     wxLocale m_locale;
     wxArrayString m_files;
 
+    // The design tool's project file, passed on to every simulator.
+    wxString m_projectFile;
+
     // The files whose simulation runs.
     std::vector<std::unique_ptr<DatDatei>> m_loaded;
 
@@ -45,6 +51,7 @@ private:
     void OnStopAllSimulations(wxCommandEvent& event);
     void OnMainFrameClose(wxCloseEvent& event);
 
+    bool m_localeInitialised = false;
     bool m_stopping = false;
 };
 

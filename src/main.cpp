@@ -8,5 +8,7 @@ int main(int argc, char** argv)
     // As release builds do: no assertion reports, no debug messages.
     wxDisableAsserts();
     wxLog::SetLogLevel(wxLOG_Info);
+    // Set explicitly: nothing else would pull the application out of the library.
+    wxApp::SetInstance(new Kalvano);
     return wxEntry(argc, argv);
 }

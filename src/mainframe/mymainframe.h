@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/splitter.h>
+
 #include "mainframe/mainframe.h"
 
 // The program's main window: the layout plus its behaviour.
@@ -15,4 +17,11 @@ public:
 
 protected:
     void OnBeenden(wxCommandEvent& event) override;
+    void OnInfo(wxCommandEvent& event) override;
+    virtual void OnLanguage(wxCommandEvent& event);
+
+private:
+    void InitMenuLang();
+    void OnSplitterSized(wxSizeEvent& event);
+    void OnSashDragged(wxSplitterEvent& event);
 };

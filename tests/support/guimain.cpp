@@ -11,6 +11,7 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    IsolateUserSettings();
     InstallAssertRecorder();
 
     wxApp::SetInstance(new Kalvano);

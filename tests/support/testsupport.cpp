@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,12 @@ std::vector<AssertRecord> TakeAssertions()
     return taken;
 }
 
+void IsolateUserSettings()
+{
+    static TempDir dir; // removed when the run ends
+    setenv("XDG_CONFIG_HOME", dir.Path().utf8_str(), 1);
+}
+
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -69,8 +76,9 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
+    std::error_code ignored;
     if (!m_path.empty())
-        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+        std::filesystem::remove_all(std::string(m_path.utf8_str()), ignored);
 }
 
 wxString TempDir::File(const wxString& name) const

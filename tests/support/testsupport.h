@@ -22,6 +22,10 @@ struct AssertRecord
 void InstallAssertRecorder();
 std::vector<AssertRecord> TakeAssertions();
 
+// Points the per-user settings folder at a fresh temporary folder for the whole
+// test run, so no test reads or writes the real user's settings.
+void IsolateUserSettings();
+
 // Lets the event loop run until `done` holds or `timeout` passes; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 

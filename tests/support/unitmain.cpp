@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    IsolateUserSettings();
     wxInitializer init;
     if (!init.IsOk())
     {

@@ -1,0 +1,60 @@
+#include "platform/filereplace.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <windows.h>
+
+namespace
+{
+std::atomic<unsigned> g_counter{0};
+
+std::wstring Widen(const std::string& utf8)
+{
+    if (utf8.empty())
+        return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
+    return wide;
+}
+} // namespace
+
+int platform::ReplaceFileContents(const std::string& pathUtf8, const std::string& bytes)
+{
+    const std::wstring path = Widen(pathUtf8);
+    std::wstring temp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt)
+    {
+        temp = path + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(g_counter++);
+        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return int(GetLastError());
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return ERROR_FILE_EXISTS;
+
+    DWORD err = 0;
+    size_t done = 0;
+    while (err == 0 && done < bytes.size())
+    {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+            err = GetLastError();
+        done += written;
+    }
+    if (err == 0 && !FlushFileBuffers(file))
+        err = GetLastError();
+    if (!CloseHandle(file) && err == 0)
+        err = GetLastError();
+    if (err == 0 && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        err = GetLastError();
+    if (err != 0)
+    {
+        DeleteFileW(temp.c_str());
+        return int(err);
+    }
+    return 0;
+}

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/treectrl.h>
+
+#include "components/vetranslate.h"
+#include "config/programconfig.h"
+#include "mainframe/mymainframe.h"
+#include "testsupport.h"
+
+namespace
+{
+// Owns a main window for one test; windows are destroyed, never deleted.
+struct FrameHolder
+{
+    explicit FrameHolder(bool interactive)
+    {
+        ProgramConfig::Create();
+        frame = new MyMainFrame(interactive);
+        frame->Show();
+    }
+    ~FrameHolder()
+    {
+        if (frame)
+            frame->Destroy();
+        wxTheApp->ProcessIdle();
+        ProgramConfig::Destroy();
+    }
+    MyMainFrame* frame;
+};
+
+std::vector<wxString> ItemLabels(wxMenu* menu)
+{
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        labels.push_back(item->IsSeparator() ? wxString("---") : item->GetItemLabel());
+    return labels;
+}
+} // namespace
+
+TEST(MainFrame, FreshLayoutHasThreeMenusDisabledButtonsAndEmptyPanes)
+{
+    ProgramConfig::Create();
+    auto* frame = new MainFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxSize(-1, -1),
+                                wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL);
+    ASSERT_EQ(frame->m_menubar->GetMenuCount(), 3u);
+    EXPECT_EQ(frame->m_menubar->GetMenuLabel(0), "Datei");
+    EXPECT_EQ(frame->m_menubar->GetMenuLabel(1), "Optionen");
+    EXPECT_EQ(frame->m_menubar->GetMenuLabel(2), "&Hilfe");
+    EXPECT_EQ(ItemLabels(frame->m_menuDatei),
+              (std::vector<wxString>{"Funktionsdaten Datei laden...", "---", "Beenden\tAlt+F4"}));
+    EXPECT_NE(frame->m_menuDatei->FindItem(MainFrame::ID_DATDATEI_LADEN), nullptr);
+    EXPECT_EQ(ItemLabels(frame->m_menuOptionen), (std::vector<wxString>{"Sprache"}));
+    EXPECT_EQ(frame->m_menuSprache->GetMenuItemCount(), 0u);
+    ASSERT_EQ(frame->m_menuHilfe->GetMenuItemCount(), 1u);
+    wxMenuItem* info = frame->m_menuHilfe->FindItemByPosition(0);
+    EXPECT_EQ(info->GetItemLabel(), VeU8("Info über Kalvano..."));
+    EXPECT_EQ(info->GetHelp(), VeU8("Zeigt Informationen über das Programm"));
+
+    EXPECT_EQ(frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(frame->GetToolBar(), nullptr);
+    EXPECT_EQ(frame->m_splitter->GetMinimumPaneSize(), 50);
+    EXPECT_TRUE(frame->m_splitter->IsSplit());
+    EXPECT_EQ(frame->m_treeCtrl->GetCount(), 0u);
+    EXPECT_EQ(frame->m_treeCtrl->GetWindowStyleFlag() & 0x809, 0x809);
+    EXPECT_TRUE(frame->m_sizerPages->IsEmpty());
+
+    const wxButton* buttons[] = {frame->m_buttonSimulatorBeenden, frame->m_buttonBedienoberflaeche,
+                                 frame->m_buttonVisuSimulator};
+    const wxString labels[] = {"Simulator beenden", VeU8("Bedienoberfläche starten"),
+                               "Visualisierungs-Simulator starten"};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(buttons[i]->IsEnabled()) << i;
+        EXPECT_EQ(buttons[i]->GetLabel(), labels[i]);
+    }
+    EXPECT_EQ(frame->m_buttonBedienoberflaeche->GetToolTipText(), "Achtung: Startet den Simulator neu!");
+    EXPECT_EQ(frame->m_buttonVisuSimulator->GetToolTipText(),
+              "Funktionsloser Simulator, der nur zur Anzeige der Visualisierung dient.");
+    frame->Destroy();
+    ProgramConfig::Destroy();
+}
+
+TEST(MyMainFrame, DisplayOnlyHidesButtonsAndKeepsOnlyTheExitItem)
+{
+    FrameHolder h(false);
+    MyMainFrame* f = h.frame;
+    EXPECT_EQ(f->GetTitle(), "Kalvano");
+    EXPECT_TRUE(f->GetIcons().GetIconCount() >= 3) << "the icon comes in several sizes";
+    EXPECT_FALSE(f->IsInteractive());
+    EXPECT_FALSE(f->m_buttonSimulatorBeenden->IsShown());
+    EXPECT_FALSE(f->m_buttonBedienoberflaeche->IsShown());
+    EXPECT_FALSE(f->m_buttonVisuSimulator->IsShown());
+    EXPECT_EQ(ItemLabels(f->m_menuDatei), (std::vector<wxString>{"Beenden\tAlt+F4"}));
+    EXPECT_EQ(f->m_menuDatei->FindItemByPosition(0), f->m_menuItemBeenden);
+    EXPECT_TRUE(f->m_treeCtrl->GetRootItem().IsOk());
+    EXPECT_EQ(f->m_treeCtrl->GetItemText(f->m_treeCtrl->GetRootItem()), "root");
+
+    // The replacement exit item closes the window.
+    bool destroyed = false;
+    f->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == f)
+            destroyed = true;
+        e.Skip();
+    });
+    wxCommandEvent exit(wxEVT_MENU, f->m_menuItemBeenden->GetId());
+    exit.SetEventObject(f->m_menuDatei);
+    f->m_menuDatei->ProcessEvent(exit);
+    ASSERT_TRUE(PumpUntil([&] { return destroyed; }, std::chrono::seconds(5)));
+    h.frame = nullptr;
+}
+
+TEST(MyMainFrame, InteractiveKeepsLoadItemAndShowsButtons)
+{
+    FrameHolder h(true);
+    MyMainFrame* f = h.frame;
+    EXPECT_TRUE(f->IsInteractive());
+    EXPECT_EQ(ItemLabels(f->m_menuDatei),
+              (std::vector<wxString>{"Funktionsdaten Datei laden...", "---", "Beenden\tAlt+F4"}));
+    EXPECT_TRUE(f->m_buttonSimulatorBeenden->IsShown());
+    EXPECT_TRUE(f->m_buttonBedienoberflaeche->IsShown());
+    EXPECT_TRUE(f->m_buttonVisuSimulator->IsShown());
+}
+
+TEST(MyMainFrame, TakesPlacementFromSettingsAndKeepsSashWithinMinimum)
+{
+    ProgramConfig::Create();
+    WndAttr& attr = ProgramConfig::Get()->GetMainFrameAttr();
+    attr.m_x = 40;
+    attr.m_y = 30;
+    attr.m_width = 640;
+    attr.m_height = 480;
+    auto* f = new MyMainFrame(false);
+    EXPECT_EQ(f->GetSize(), wxSize(640, 480));
+    EXPECT_EQ(f->m_splitter->GetSashPosition(), f->FromDIP(220));
+    f->m_splitter->SetSashPosition(10);
+    EXPECT_GE(f->m_splitter->GetSashPosition(), 50) << "a pane never gets narrower than 50 pixels";
+    f->Destroy();
+    wxTheApp->ProcessIdle();
+    ProgramConfig::Destroy();
+}

@@ -1,0 +1,212 @@
+// The settings file's retry question and the main window's placement need a
+// real application: message boxes and a frame under the X server.
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "config/programconfig.h"
+#include "dialoghook.h"
+#include "mainframe/mymainframe.h"
+#include "testsupport.h"
+
+namespace
+{
+std::string ReadFile(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class EnvVar
+{
+public:
+    explicit EnvVar(const wxString& name) : m_name(name), m_had(wxGetEnv(name, &m_value)) {}
+    ~EnvVar()
+    {
+        if (m_had)
+            wxSetEnv(m_name, m_value);
+        else
+            wxUnsetEnv(m_name);
+    }
+
+private:
+    wxString m_name;
+    wxString m_value;
+    bool m_had;
+};
+
+// Writes beyond `limit` bytes into regular files fail with EFBIG while this
+// object lives; root is bound by it too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = m_old;
+        lim.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// The save question: its exact text, caption and buttons; `before` runs while
+// the box is up, as a user fixing the cause would.
+class ExpectSaveQuestion : public wxExpectModal<wxMessageDialog>
+{
+public:
+    ExpectSaveQuestion(int answer, wxString file, std::function<void()> before = {})
+        : wxExpectModal<wxMessageDialog>(answer), m_file(std::move(file)), m_before(std::move(before))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetMessage(), "Fehler beim Speichern der Programmeinstellungen.\nDie Datei \"" + m_file +
+                                         "\" konnte nicht geschrieben werden.\nNochmals versuchen?");
+        EXPECT_EQ(dlg->GetCaption(), "Kalvano");
+        EXPECT_EQ(dlg->GetMessageDialogStyle() & (wxYES_NO | wxICON_EXCLAMATION), wxYES_NO | wxICON_EXCLAMATION);
+        EXPECT_EQ(dlg->GetParent(), nullptr);
+        if (m_before)
+            m_before();
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dlg);
+    }
+
+private:
+    wxString m_file;
+    std::function<void()> m_before;
+};
+
+class SettingsGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_None);
+        wxSetEnv("HOME", m_home.Path());
+        wxSetEnv("XDG_CONFIG_HOME", m_home.Path());
+        ProgramConfig::SetMachineSettingsDirForTesting(m_machine.Path());
+    }
+
+    void TearDown() override
+    {
+        ProgramConfig::Destroy();
+        ProgramConfig::SetMachineSettingsDirForTesting(wxEmptyString);
+    }
+
+    wxString VendorDir() const { return m_home.File("Velunaria Regelsysteme"); }
+    wxString UserDir() const { return VendorDir() + "/Kalvano"; }
+    wxString UserFile() const { return UserDir() + "/Kalvano.ini"; }
+
+    // A regular file where the vendor folder belongs: neither the folders nor
+    // the file can be made, whatever the permissions of the user.
+    void BlockTheFolder() { WriteFileBytes(VendorDir(), "not a folder"); }
+
+    ProgramConfig* Loaded()
+    {
+        ProgramConfig::Create();
+        ProgramConfig::Get()->Load();
+        return ProgramConfig::Get();
+    }
+
+    EnvVar m_savedHome{"HOME"};
+    EnvVar m_savedXdg{"XDG_CONFIG_HOME"};
+    TempDir m_home;
+    TempDir m_machine;
+};
+
+const char* const kDefaultFile = "[Sprache]\nLang=de\n[Window/MainFrame]\nx=0\ny=0\nwidth=700\nheight=500\nbMax=0\n";
+} // namespace
+
+TEST_F(SettingsGuiTest, FailedSaveAsksUntilTheUserGivesUp)
+{
+    BlockTheFolder();
+    ProgramConfig* cfg = Loaded();
+    wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxYES, UserFile()), ExpectSaveQuestion(wxNO, UserFile()));
+    ProgramConfig::Destroy(); // its last attempt fails without a word
+    EXPECT_FALSE(wxFileExists(UserFile()));
+}
+
+TEST_F(SettingsGuiTest, YesRetriesAtOnce)
+{
+    BlockTheFolder();
+    ProgramConfig* cfg = Loaded();
+    const auto makeRoom = [this]
+    {
+        ASSERT_TRUE(wxRemoveFile(VendorDir()));
+        ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    };
+    wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxYES, UserFile(), makeRoom));
+    EXPECT_EQ(ReadFile(UserFile()), kDefaultFile);
+}
+
+TEST_F(SettingsGuiTest, FailedWriteKeepsThePreviousFile)
+{
+    const std::string old = "[Sprache]\nLang=fr\n[Window/MainFrame]\nx=10\ny=20\nwidth=600\nheight=400\nbMax=0\n";
+    ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    WriteFileBytes(UserFile(), old);
+    ProgramConfig* cfg = Loaded();
+    EXPECT_EQ(cfg->GetLanguage(), wxLANGUAGE_FRENCH);
+    cfg->SetLanguage(wxLANGUAGE_POLISH);
+    {
+        // The new file is begun beside the old one but cannot be filled.
+        FileSizeLimit limit(16);
+        wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxNO, UserFile()));
+        EXPECT_EQ(ReadFile(UserFile()), old);
+        ProgramConfig::Destroy();
+    }
+    EXPECT_EQ(ReadFile(UserFile()), old);
+    wxArrayString files;
+    wxDir::GetAllFiles(UserDir(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(files.size(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsGuiTest, MainWindowTakesAndHandsBackItsPlacement)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    WriteFileBytes(UserFile(), "[Window/MainFrame]\nx=30\ny=40\nwidth=640\nheight=480\nbMax=0\n");
+    ProgramConfig* cfg = Loaded();
+
+    MyMainFrame* frame = new MyMainFrame(false);
+    wxWeakRef<MyMainFrame> alive(frame);
+    frame->Show();
+    EXPECT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetRect() == wxRect(30, 40, 640, 480); }, std::chrono::seconds(5)))
+        << "opened at " << frame->GetRect().x << "," << frame->GetRect().y << " " << frame->GetRect().width << "x"
+        << frame->GetRect().height;
+
+    frame->Move(100, 120);
+    frame->SetSize(800, 600);
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetRect() == wxRect(100, 120, 800, 600); }, std::chrono::seconds(5)));
+    frame->Destroy();
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }, std::chrono::seconds(5)));
+
+    const WndAttr& a = cfg->GetMainFrameAttr();
+    EXPECT_EQ(wxRect(a.m_x, a.m_y, a.m_width, a.m_height), wxRect(100, 120, 800, 600));
+    EXPECT_FALSE(a.m_maximized);
+    cfg->Save();
+    EXPECT_EQ(ReadFile(UserFile()),
+              "[Sprache]\nLang=de\n[Window/MainFrame]\nx=100\ny=120\nwidth=800\nheight=600\nbMax=0\n");
+}

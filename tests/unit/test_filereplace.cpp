@@ -1,0 +1,223 @@
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "config/safefileconfig.h"
+#include "platform/filereplace.h"
+#include "testsupport.h"
+
+namespace
+{
+std::string ReadFile(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Path(const wxString& path)
+{
+    return std::string(path.utf8_str());
+}
+
+wxArrayString FilesIn(const wxString& dir)
+{
+    wxArrayString names;
+    wxDir::GetAllFiles(dir, &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    return names;
+}
+
+// Writes beyond `limit` bytes fail with EFBIG for the time this object lives,
+// for root as for anyone: the limit belongs to the process, not to the file.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = m_old;
+        lim.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+const std::string kOld = "[Sprache]\nLang=fr\n[Window/MainFrame]\nx=1\ny=2\nwidth=3\nheight=4\nbMax=0\n";
+const std::string kNew = std::string(4096, 'n') + "\n";
+} // namespace
+
+TEST(FileReplace, ReplacesAndKeepsPermissions)
+{
+    TempDir dir;
+    const wxString file = dir.File("Kalvano.ini");
+    ASSERT_EQ(platform::ReplaceFileContents(Path(file), kOld), 0) << "a new file";
+    EXPECT_EQ(ReadFile(file), kOld);
+    ASSERT_EQ(chmod(file.fn_str(), 0640), 0);
+    ASSERT_EQ(platform::ReplaceFileContents(Path(file), kNew), 0);
+    EXPECT_EQ(ReadFile(file), kNew);
+    struct stat st;
+    ASSERT_EQ(stat(file.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 1u) << "no temporary file is left";
+}
+
+TEST(FileReplace, FailureLeavesThePreviousFile)
+{
+    TempDir dir;
+    const wxString file = dir.File("Kalvano.ini");
+    WriteFileBytes(file, kOld);
+    {
+        // The temporary file is made, but its content cannot be written.
+        FileSizeLimit limit(16);
+        EXPECT_EQ(platform::ReplaceFileContents(Path(file), kNew), EFBIG);
+    }
+    EXPECT_EQ(ReadFile(file), kOld);
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 1u) << "the temporary file is removed";
+
+    // A folder in the path that is a regular file: no permission check, so root fails too.
+    WriteFileBytes(dir.File("notafolder"), "");
+    EXPECT_EQ(platform::ReplaceFileContents(Path(dir.File("notafolder/Kalvano.ini")), kNew), ENOTDIR);
+}
+
+TEST(FileReplace, ProcessKilledWhileWritingLeavesThePreviousFile)
+{
+    TempDir dir;
+    const wxString file = dir.File("Kalvano.ini");
+    WriteFileBytes(file, kOld);
+    const std::string path = Path(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // SIGXFSZ's default action ends the process in the middle of its write.
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit lim{};
+        getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        signal(SIGXFSZ, SIG_DFL);
+        platform::ReplaceFileContents(path, kNew);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to die while writing";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(ReadFile(file), kOld);
+}
+
+// A reader never finds the file missing or half-written while it is saved
+// again and again (the toolkit's own flush deletes the file before renaming
+// the new one into its place).
+TEST(SafeFileConfig, ReaderSeesOnlyCompleteFiles)
+{
+    TempDir dir;
+    const wxString file = dir.File("Kalvano.ini");
+    const std::string a = "[g]\nk=" + std::string(3000, 'a') + "\n";
+    const std::string b = "[g]\nk=" + std::string(10, 'b') + "\n";
+    WriteFileBytes(file, a);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> saves{0};
+    std::thread writer(
+        [&]
+        {
+            SafeFileConfig cfg(file, wxEmptyString);
+            for (int i = 0; i < 400; ++i)
+            {
+                cfg.Write("/g/k", wxString(i % 2 ? std::string(3000, 'a') : std::string(10, 'b')));
+                if (cfg.Flush())
+                    ++saves;
+            }
+            done = true;
+        });
+    int reads = 0, bad = 0;
+    while (!done)
+    {
+        const std::string text = ReadFile(file);
+        if (text != a && text != b)
+            ++bad;
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ(saves, 400);
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);
+}
+
+TEST(SafeFileConfig, FailedFlushIsRetriedAndNothingIsWrittenWithoutChanges)
+{
+    TempDir dir;
+    const wxString blocked = dir.File("Kalvano");
+    WriteFileBytes(blocked, "a file where the folder belongs");
+    {
+        SafeFileConfig cfg(blocked + "/Kalvano.ini", wxEmptyString);
+        cfg.Write("/Sprache/Lang", "de");
+        EXPECT_FALSE(cfg.Flush());
+        EXPECT_FALSE(cfg.Flush()) << "still unwritten";
+        ASSERT_TRUE(wxRemoveFile(blocked));
+        ASSERT_TRUE(wxFileName::Mkdir(blocked));
+        EXPECT_TRUE(cfg.Flush());
+    }
+    EXPECT_EQ(ReadFile(blocked + "/Kalvano.ini"), "[Sprache]\nLang=de\n");
+
+    const wxString untouched = dir.File("untouched.ini");
+    {
+        SafeFileConfig cfg(untouched, wxEmptyString);
+        wxString value;
+        cfg.Read("/Sprache/Lang", &value);
+    }
+    EXPECT_FALSE(wxFileExists(untouched)) << "reading alone writes nothing";
+}
+
+TEST(SafeFileConfig, UnwrittenChangesAreWrittenOnDeletion)
+{
+    TempDir dir;
+    const wxString file = dir.File("Kalvano.ini");
+    WriteFileBytes(file, kOld);
+    {
+        SafeFileConfig cfg(file, wxEmptyString);
+        cfg.Write("/Sprache/Lang", "it");
+    }
+    EXPECT_EQ(ReadFile(file), "[Sprache]\nLang=it\n[Window/MainFrame]\nx=1\ny=2\nwidth=3\nheight=4\nbMax=0\n");
+}
+
+TEST(SafeFileConfig, EmptyParentGroupLinesAreLeftOut)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    } const cases[] = {
+        {"[Sprache]\nLang=de\n[Window]\n[Window/MainFrame]\nx=0\n", "[Sprache]\nLang=de\n[Window/MainFrame]\nx=0\n"},
+        {"[A]\n[A/B]\n[A/B/C]\nk=1\n", "[A/B/C]\nk=1\n"},
+        {"[Window]\nk=1\n[Window/MainFrame]\nx=0\n", "[Window]\nk=1\n[Window/MainFrame]\nx=0\n"}, // has entries
+        {"[Window]\n[WindowX]\nx=0\n", "[Window]\n[WindowX]\nx=0\n"},                             // not a parent
+        {"[Window]\r\n[Window/MainFrame]\r\nx=0\r\n", "[Window/MainFrame]\r\nx=0\r\n"},
+        {"[Window]\n", "[Window]\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SafeFileConfig::WithoutEmptyParentGroups(c.in), c.out) << c.in;
+}
