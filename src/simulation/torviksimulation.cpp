@@ -52,13 +52,13 @@ struct StartupCode
 };
 
 const StartupCode StartupCodes[] = {
-    {10, "Ungültige Datei!"},
-    {11, "Ungültige Parameter wurden angepasst!"},
-    {18, "Dateiversion wird nicht unterstützt! Firmwareupdate erforderlich."},
+    {10, wxTRANSLATE("Ungültige Datei!")},
+    {11, wxTRANSLATE("Ungültige Parameter wurden angepasst!")},
+    {18, wxTRANSLATE("Dateiversion wird nicht unterstützt! Firmwareupdate erforderlich.")},
     {24, nullptr},
     {25, nullptr},
-    {26, "Funktionsdaten sind mit dem Gerätetyp nicht kompatibel!"},
-    {32, "Fehlgeschlagen!"},
+    {26, wxTRANSLATE("Funktionsdaten sind mit dem Gerätetyp nicht kompatibel!")},
+    {32, wxTRANSLATE("Fehlgeschlagen!")},
 };
 
 constexpr int8_t CanNodeBusyCode = 102;
