@@ -359,12 +359,13 @@ TEST_F(SimSessionTest, SimulatorEndingByItselfStopsAllSimulations)
 TEST_F(SimSessionTest, CommandLineStartsEachFileAndClosingTheWindowStopsThem)
 {
     Kalvano& app = wxGetApp();
-    const wxString a = MakeDat("a.dat", DevKestrel, "");
+    const wxString a = MakeDat("a.dat", DevKestrel, "log=1");
     const wxString b = MakeDat("b.dat", DevHeron, "pipe_delay_ms=300");
     app.m_files = wxArrayString();
     app.m_files.Add(a);
     app.m_files.Add("kein-dateiname");
     app.m_files.Add(b);
+    app.m_files.Add(m_tmp.File("Anlage.tvd"));
     {
         wxTEST_DIALOG(app.StartFromCommandLine(), ExpectMessageBox(wxOK, "kein-dateiname"));
     }
@@ -376,6 +377,10 @@ TEST_F(SimSessionTest, CommandLineStartsEachFileAndClosingTheWindowStopsThem)
         pids.push_back(datei->m_Simulation->GetProcessId());
     }
     EXPECT_TRUE(app.m_files.IsEmpty());
+    EXPECT_NE(ReadWholeFile(a + ".refsim.log").find("ARG 15 [" + m_tmp.File("Anlage.tvd").utf8_string() + "]"),
+              std::string::npos)
+        << "the project file goes to every simulator";
+    app.m_projectFile.clear();
 
     const bool ownConfig = !ProgramConfig::Exists(); // the window reads its placement
     if (ownConfig)
