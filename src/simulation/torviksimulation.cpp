@@ -7,7 +7,6 @@
 #include <wx/msgdlg.h>
 #include <wx/process.h>
 #include <wx/thread.h>
-#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 #include "alvordatdatei/datdatei.h"
@@ -16,6 +15,7 @@
 #include "components/vewindowhandle.h"
 #include "config/programconfig.h"
 #include "ipc/veipc.h"
+#include "mainframe/mymainframe.h"
 #include "platform/pipefolder.h"
 #include "platform/processstate.h"
 #include "simulation/simexepath.h"
@@ -83,14 +83,7 @@ wxString PipeFolderProblem(platform::PipeFolderStatus status, const wxString& di
 
 wxString LanguageCode()
 {
-    wxString code = "DE";
-    if (ProgramConfig::Exists())
-    {
-        const wxString name = wxUILocale::GetLanguageCanonicalName(ProgramConfig::Get()->GetLanguage());
-        if (name.length() >= 2)
-            code = name.Left(2);
-    }
-    return code.Upper();
+    return ProgramConfig::Exists() ? ProgramConfig::Get()->GetLanguageIso639().Upper() : wxString("DE");
 }
 
 void PostStopAll()
@@ -288,8 +281,8 @@ int TorvikSimulation::Entry()
             {
                 if (generation != m_generation)
                     return;
-                if (wxWindow* top = wxTheApp->GetTopWindow())
-                    top->Raise();
+                if (auto* frame = dynamic_cast<MyMainFrame*>(wxTheApp->GetTopWindow()))
+                    frame->Raise();
             });
     }
 
