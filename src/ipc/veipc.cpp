@@ -3,6 +3,11 @@
 #include <atomic>
 #include <string>
 
+#include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
 #include "platform/pipefolder.h"
 #include "platform/pipesocket.h"
 
@@ -11,11 +16,32 @@ class VePipeClientImpl
 public:
     bool ReadBytes(void* buffer, std::size_t length)
     {
-        return m_socket.ReadAll(buffer, length, VePipeClient::ChunkTimeoutMs);
+        return Checked(m_socket.ReadAll(buffer, length, VePipeClient::ChunkTimeoutMs));
     }
     bool WriteBytes(const void* data, std::size_t length)
     {
-        return m_socket.WriteAll(data, length, VePipeClient::ChunkTimeoutMs);
+        return Checked(m_socket.WriteAll(data, length, VePipeClient::ChunkTimeoutMs));
+    }
+
+    // An operation the system could not withdraw is a fault of the machine,
+    // not of the simulator: the user must hear of it.
+    static bool Checked(platform::PipeSocket::IoResult result)
+    {
+        if (result == platform::PipeSocket::IoResult::CancelFailed)
+        {
+            wxFAIL_MSG(static_cast<const char*>(nullptr));
+            auto show = []
+            {
+                wxMessageBox("System error: Pending I/O operation could not be aborted.", "Kalvano / Torvik-Simulator",
+                             wxOK | wxICON_ERROR);
+            };
+            // Only the GUI thread may show a box; a worker thread hands it over.
+            if (wxThread::IsMain() || !wxTheApp)
+                show();
+            else
+                wxTheApp->CallAfter(show);
+        }
+        return result == platform::PipeSocket::IoResult::Ok;
     }
 
     platform::PipeSocket m_socket;

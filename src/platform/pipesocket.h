@@ -30,10 +30,17 @@ public:
     // One attempt. A peer whose user id is not `expectedUid` is dropped.
     ConnectResult Connect(const std::string& path, uint32_t expectedUid);
 
+    enum class IoResult
+    {
+        Ok,
+        Failed,       // timed out, closed by the other end, or any other error
+        CancelFailed, // a timed-out operation could not be withdrawn (where I/O is queued to the system)
+    };
+
     // Each chunk may take `timeoutMs`; a chunk that does not come fails the call
     // and leaves the connection open.
-    bool ReadAll(void* buffer, std::size_t length, int timeoutMs);
-    bool WriteAll(const void* data, std::size_t length, int timeoutMs);
+    IoResult ReadAll(void* buffer, std::size_t length, int timeoutMs);
+    IoResult WriteAll(const void* data, std::size_t length, int timeoutMs);
 
     void Close();
     void Abort();

@@ -65,7 +65,7 @@ PipeSocket::ConnectResult PipeSocket::Connect(const std::string& path, uint32_t 
     return ConnectResult::Connected;
 }
 
-bool PipeSocket::ReadAll(void* buffer, std::size_t length, int timeoutMs)
+PipeSocket::IoResult PipeSocket::ReadAll(void* buffer, std::size_t length, int timeoutMs)
 {
     const int fd = m_fd;
     auto* p = static_cast<unsigned char*>(buffer);
@@ -73,18 +73,18 @@ bool PipeSocket::ReadAll(void* buffer, std::size_t length, int timeoutMs)
     while (done < length)
     {
         if (fd < 0 || !WaitReady(fd, POLLIN, timeoutMs))
-            return false;
+            return IoResult::Failed;
         const ssize_t n = ::recv(fd, p + done, length - done, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) // 0: the server end closed
-            return false;
+            return IoResult::Failed;
         done += static_cast<std::size_t>(n);
     }
-    return true;
+    return IoResult::Ok;
 }
 
-bool PipeSocket::WriteAll(const void* data, std::size_t length, int timeoutMs)
+PipeSocket::IoResult PipeSocket::WriteAll(const void* data, std::size_t length, int timeoutMs)
 {
     const int fd = m_fd;
     const auto* p = static_cast<const unsigned char*>(data);
@@ -92,16 +92,16 @@ bool PipeSocket::WriteAll(const void* data, std::size_t length, int timeoutMs)
     while (done < length)
     {
         if (fd < 0 || !WaitReady(fd, POLLOUT, timeoutMs))
-            return false;
+            return IoResult::Failed;
         // MSG_NOSIGNAL: a simulator that went away must not kill us with SIGPIPE.
         const ssize_t n = ::send(fd, p + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
-            return false;
+            return IoResult::Failed;
         done += static_cast<std::size_t>(n);
     }
-    return true;
+    return IoResult::Ok;
 }
 
 void PipeSocket::Close()
