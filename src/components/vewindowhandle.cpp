@@ -4,10 +4,8 @@
 #include <wx/window.h>
 
 #include <gdk/gdk.h>
-#include <gtk/gtk.h>
-#ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
-#endif
+#include <gtk/gtk.h>
 
 int64_t VeGetNativeWindowId(wxWindow* window)
 {
@@ -15,10 +13,9 @@ int64_t VeGetNativeWindowId(wxWindow* window)
         return 0;
     GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
     GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-#ifdef GDK_WINDOWING_X11
+    // Under another display backend there is no X11 id to give.
     if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
         return static_cast<int64_t>(GDK_WINDOW_XID(gdkWindow));
-#endif
     return 0;
 }
 
