@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/stdpaths.h>
 
 #include "alvordatdatei/datdatei.h"
 #include "alvordatdatei/devid.h"
 #include "components/vetranslate.h"
 #include "dialoghook.h"
+#include "components/vewindowhandle.h"
 #include "config/programconfig.h"
 #include "kalvano.h"
 #include "mainframe/mymainframe.h"
@@ -393,4 +395,31 @@ TEST_F(SimSessionTest, CommandLineStartsEachFileAndClosingTheWindowStopsThem)
     EXPECT_EQ(app.m_mainFrame, nullptr);
     for (long pid : pids)
         EXPECT_TRUE(WaitProcessGone(pid, 3s));
+}
+
+TEST_F(SimSessionTest, OperatingInterfaceGetsTheMainWindowId)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Kalvano");
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return VeGetNativeWindowId(frame) != 0; }, 2s));
+    wxWindow* oldTop = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(frame);
+
+    const wxString path = MakeDat("gui.dat", DevKestrel, "log=1");
+    auto datei = std::make_unique<DatDatei>();
+    ASSERT_TRUE(datei->Load(path));
+    ASSERT_TRUE(datei->StartSimulation(true, false, "", -1));
+    EXPECT_TRUE(datei->WithGui());
+    Drop(datei);
+
+    const std::string log = ReadWholeFile(path + ".refsim.log");
+    EXPECT_EQ(log.find("[NoGUI]"), std::string::npos) << log;
+    EXPECT_NE(log.find("ARG 5 [*NoInp]"), std::string::npos) << log;
+    EXPECT_NE(log.find("ARG 14 []"), std::string::npos) << "no project: an empty argument";
+    EXPECT_NE(log.find("ARG 10 [*ParWndH]\nARG 11 [" + std::to_string(VeGetNativeWindowId(frame)) + "]"),
+              std::string::npos)
+        << log;
+
+    wxTheApp->SetTopWindow(oldTop);
+    frame->Destroy();
 }
