@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -9,6 +10,9 @@
 
 TEST(WindowObjects, CountsEveryLiveWindowOnce)
 {
+    // Windows of earlier tests may still wait for their deletion.
+    auto settled = [] { return wxPendingDelete.IsEmpty(); };
+    ASSERT_TRUE(PumpUntil(settled, std::chrono::seconds(2)));
     const int before = VeCountWindowObjects();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "count");
     auto* panel = new wxPanel(frame);
@@ -21,7 +25,8 @@ TEST(WindowObjects, CountsEveryLiveWindowOnce)
 
     dialog->Destroy();
     frame->Destroy();
-    EXPECT_TRUE(PumpUntil([&] { return VeCountWindowObjects() == before; }, std::chrono::seconds(2)));
+    ASSERT_TRUE(PumpUntil(settled, std::chrono::seconds(2)));
+    EXPECT_EQ(VeCountWindowObjects(), before);
 }
 
 TEST(WindowObjects, NativeIdOfAShownFrame)
