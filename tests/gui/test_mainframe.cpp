@@ -102,13 +102,11 @@ TEST(MyMainFrame, DisplayOnlyHidesButtonsAndKeepsOnlyTheExitItem)
 
     // The replacement exit item closes the window.
     bool destroyed = false;
-    f->Bind(wxEVT_DESTROY,
-            [&](wxWindowDestroyEvent& e)
-            {
-                if (e.GetEventObject() == f)
-                    destroyed = true;
-                e.Skip();
-            });
+    f->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == f)
+            destroyed = true;
+        e.Skip();
+    });
     wxCommandEvent exit(wxEVT_MENU, f->m_menuItemBeenden->GetId());
     exit.SetEventObject(f->m_menuDatei);
     f->m_menuDatei->ProcessEvent(exit);

@@ -82,7 +82,8 @@ TEST(StartUp, WithoutParametersOnlyTheRefusalIsShown)
 {
     StartUp s({});
     bool ok = true;
-    wxTEST_DIALOG(ok = wxGetApp().OnInit(), ExpectMessageBox(wxOK, "Kalvano can only be started via Draftora."));
+    wxTEST_DIALOG(ok = wxGetApp().OnInit(),
+                  ExpectMessageBox(wxOK, "Kalvano can only be started via Draftora."));
     EXPECT_FALSE(ok);
     EXPECT_EQ(wxGetApp().m_mainFrame, nullptr);
     EXPECT_TRUE(ProgramConfig::Exists()) << "settings are loaded before and written after the refusal";
