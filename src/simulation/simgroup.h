@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <wx/treebase.h>
 
 #include "simulation/datasimulation.h"
+#include "simulation/simprotocol.h"
 
 class wxWindow;
 
@@ -50,3 +52,32 @@ public:
     bool m_showUnavailable = false;
     bool m_hasUnitBytes = false;
 };
+
+using SimGroups = std::vector<std::unique_ptr<SimGroup>>;
+
+// Applying the simulator's replies to the groups. A reply that is shorter than
+// its content needs, or names more groups than there are, fails as a whole
+// and changes nothing: the caller treats it as a failed read.
+
+// Structure reply: builds the groups with new, default items.
+bool SimGroupsFromStructure(const simproto::Bytes& reply, SimGroups& groups);
+
+// Structure reply on known groups: only the names of the flagged groups change;
+// `namesApplied` is then called for every group record, flagged or not.
+bool ApplyStructureNames(const simproto::Bytes& reply, SimGroups& groups, const std::vector<bool>& flags,
+                         const std::function<void(std::size_t)>& namesApplied);
+
+// Description reply: one record for every item of every group.
+bool ApplyDescriptions(const simproto::Bytes& reply, SimGroups& groups);
+
+// What the value records of each group carry.
+std::vector<simproto::GroupLayout> LayoutOf(const SimGroups& groups);
+
+// The changed-values message for every item the user changed; clears their
+// changed flags. Only the code byte when nothing changed.
+simproto::Bytes TakeChangedValues(SimGroups& groups);
+
+// Values reply: `listChanged` is called once for every value list in which at
+// least one item changed.
+bool ApplyValues(const simproto::Bytes& reply, SimGroups& groups,
+                 const std::function<void(SimGroup&, std::size_t)>& listChanged);
