@@ -5,6 +5,8 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/weakref.h>
 #include <wx/stdpaths.h>
 
 #include "alvordatdatei/datdatei.h"
@@ -17,20 +19,19 @@
 
 wxIMPLEMENT_APP_NO_MAIN(Kalvano);
 
-Kalvano::Kalvano()
-{
-    Bind(EVT_STOP_ALL_SIMULATIONS, &Kalvano::OnStopAllSimulations, this);
-}
+Kalvano::Kalvano() = default;
 
 Kalvano::~Kalvano()
 {
-    StopAllSimulations();
     // Absent when the command line was refused before the settings were made.
     if (ProgramConfig::Exists())
     {
         ProgramConfig::Get()->Save();
         ProgramConfig::Destroy();
     }
+    // The simulations have all been stopped when the main window went.
+    delete m_datDateienMgr;
+    m_datDateienMgr = nullptr;
 }
 
 void Kalvano::OnInitCmdLine(wxCmdLineParser& parser)
@@ -70,7 +71,9 @@ bool Kalvano::OnInit()
         return false;
     }
 
-    CreateMainFrame(m_files.IsEmpty());
+    m_mainFrame = new MyMainFrame(m_files.IsEmpty());
+    m_mainFrame->Show();
+    m_datDateienMgr = new DatDateienMgr(m_mainFrame);
 
     // The texts depend on the language, so they are built after the catalogues.
     Einheit::InitTexte();
@@ -78,14 +81,6 @@ bool Kalvano::OnInit()
 
     StartFromCommandLine();
     return true;
-}
-
-void Kalvano::CreateMainFrame(bool interactive)
-{
-    m_mainFrame = new MyMainFrame(interactive);
-    m_mainFrame->Show();
-    // Closing the main window ends every simulation before the window goes.
-    m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &Kalvano::OnMainFrameClose, this);
 }
 
 void Kalvano::InitLanguage()
@@ -132,22 +127,55 @@ void Kalvano::StartFromCommandLine()
     if (m_files.IsEmpty())
         return;
 
-    // The design tool's project file and the visualisation marker are not nodes.
+    // The design tool's project file goes to every simulator; it is not a node.
+    wxString projectFile;
     for (size_t i = 0; i < m_files.size(); ++i)
     {
         if (NamesFileWithExt(m_files[i]) && wxFileName(m_files[i]).GetExt() == "tvd")
         {
-            m_projectFile = m_files[i];
+            projectFile = m_files[i];
             m_files.RemoveAt(i);
             break;
         }
     }
     const int dummy = m_files.Index("DummySim");
-    if (dummy != wxNOT_FOUND)
+    const bool dummySim = dummy != wxNOT_FOUND;
+    if (dummySim)
         m_files.RemoveAt(size_t(dummy));
 
-    for (const wxString& entry : m_files)
+    const size_t total = m_files.size() - (m_files.Index("gui") != wxNOT_FOUND ? 1 : 0);
+    auto message = [total](size_t done) {
+        return wxString::Format(_("Simulatoren werden gestartet (%i von %zd)"), int(done), total);
+    };
+    // A simulator that fails while others still start closes the main window,
+    // and the dialog goes with it: hold it weakly.
+    wxWeakRef<wxProgressDialog> dlg;
+    if (m_mainFrame)
+        dlg = new wxProgressDialog("Kalvano", message(0), int(total), m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    const bool hadWindow = m_mainFrame != nullptr;
+
+    // The simulator with the operating interface starts after all others, while
+    // its node keeps its place in the tree.
+    int guiIndex = -1;
+    for (size_t i = 0; i + 1 < m_files.size(); ++i)
     {
+        if (m_files[i + 1] == "gui")
+        {
+            const wxString file = m_files[i];
+            m_files.RemoveAt(i, 2);
+            m_files.Add(file);
+            m_files.Add("gui");
+            guiIndex = int(i);
+            break;
+        }
+    }
+
+    for (size_t i = 0; i < m_files.size(); ++i)
+    {
+        // All simulations have been stopped meanwhile and the program ends: start no more.
+        if (hadWindow && !m_mainFrame)
+            break;
+        const wxString entry = m_files[i];
         if (!NamesFileWithExt(entry))
         {
             wxMessageBox(wxString::Format(_("Die Datei %s konnte nicht geöffnet werden!"), entry), "Kalvano",
@@ -155,44 +183,24 @@ void Kalvano::StartFromCommandLine()
         }
         else
         {
-            // One simulator after the other: each start waits until its node is up or has failed.
-            auto datei = std::make_unique<DatDatei>();
-            if (datei->Load(wxFileName(entry).GetFullPath()) && datei->StartSimulation(false, false, m_projectFile, -1))
-                m_loaded.push_back(std::move(datei));
+            bool wantGui = false;
+            if (i + 1 < m_files.size() && m_files[i + 1] == "gui")
+            {
+                m_files.RemoveAt(i + 1);
+                wantGui = true;
+            }
+            m_datDateienMgr->AddFile(wxFileName(entry).GetFullPath(), false, wantGui, projectFile,
+                                     wantGui ? guiIndex : -1);
+            if (dlg)
+                dlg->Update(int(i + 1), message(i + 1));
         }
         wxSafeYield(nullptr, false);
     }
+
+    if (dummySim && !m_visuSimulation.IsActive() && (m_mainFrame || !hadWindow))
+        m_visuSimulation.Start(projectFile);
+
     m_files.Clear();
-}
-
-void Kalvano::StopAllSimulations()
-{
-    if (m_stopping)
-        return;
-    m_stopping = true;
-    // All pipes close first, so the simulators end side by side; then each gets its time.
-    for (auto it = m_loaded.rbegin(); it != m_loaded.rend(); ++it)
-        (*it)->StopSimulation(false);
-    while (!m_loaded.empty())
-    {
-        m_loaded.back()->WaitSimulationEnd();
-        m_loaded.pop_back();
-    }
-    m_stopping = false;
-}
-
-void Kalvano::OnStopAllSimulations(wxCommandEvent&)
-{
-    if (m_stopping)
-        return;
-    StopAllSimulations();
-    if (m_mainFrame && !m_mainFrame->IsInteractive())
-        m_mainFrame->Close();
-}
-
-void Kalvano::OnMainFrameClose(wxCloseEvent& event)
-{
-    StopAllSimulations();
-    m_mainFrame = nullptr;
-    event.Skip();
+    if (dlg)
+        delete dlg.get();
 }

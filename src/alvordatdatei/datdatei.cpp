@@ -110,3 +110,15 @@ void DatDatei::WaitSimulationEnd()
     if (m_Simulation)
         m_Simulation->WaitForProcessEnd(false);
 }
+
+void DatDatei::Refresh()
+{
+    if (m_Simulation)
+        m_Simulation->Refresh();
+}
+
+SimGroups& DatDatei::GetGroups()
+{
+    static SimGroups none;
+    return m_Simulation ? m_Simulation->GetGroups() : none;
+}

@@ -7,6 +7,7 @@
 #include <wx/treebase.h>
 
 #include "alvordatdatei/datheader.h"
+#include "simulation/simgroup.h"
 
 class wxWindow;
 class TorvikSimulation;
@@ -37,6 +38,11 @@ public:
     bool WithGui() const;
     void StopSimulation(bool waitForProcess);
     void WaitSimulationEnd();
+    // An immediate data exchange unless the session's timer runs.
+    void Refresh();
+
+    // The value groups of the session (empty without one).
+    SimGroups& GetGroups();
 
     DatHeader m_Header;
     wxString m_Path;

@@ -5,13 +5,26 @@
 #include <wx/splitter.h>
 #include <wx/treectrl.h>
 
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/busyinfo.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 
 #include "components/appicon.h"
 #include "components/dialogabout.h"
 #include "mainframe/languagetable.h"
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
+#include "alvordatdatei/datdatei.h"
+#include "components/vewindowhandle.h"
+#include "kalvano.h"
+#include "mainframe/datdateidroptarget.h"
+#include "mainframe/dattreeitemdata.h"
+#include "simulation/simgroup.h"
 
 MyMainFrame::MyMainFrame(bool interactive)
     : MainFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, -1),
@@ -31,7 +44,11 @@ MyMainFrame::MyMainFrame(bool interactive)
 
     InitMenuLang();
 
-    if (!interactive)
+    if (interactive)
+    {
+        m_treeCtrl->SetDropTarget(new DatDateiDropTarget);
+    }
+    else
     {
         m_buttonSimulatorBeenden->Hide();
         m_buttonBedienoberflaeche->Hide();
@@ -51,13 +68,37 @@ MyMainFrame::MyMainFrame(bool interactive)
     // it, which clamps the sash for good: keep it at its place until the user drags it.
     m_splitter->Bind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+
+    UpdateButtons();
 }
 
 MyMainFrame::~MyMainFrame()
 {
+    m_destroying = true;
     // The settings file itself is written later, by the application.
     if (ProgramConfig::Exists())
         ProgramConfig::Get()->GetMainFrameAttr().ReadFromWindow(this);
+    // Every file node must be gone (and its DatDatei detached) before the tree goes.
+    Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
+    if (app)
+    {
+        app->m_visuSimulation.Stop(false);
+        if (app->m_datDateienMgr && app->m_datDateienMgr->m_mainFrame == this)
+        {
+            app->m_datDateienMgr->StopAll();
+            app->m_datDateienMgr->m_mainFrame = nullptr;
+        }
+        if (app->m_mainFrame == this)
+            app->m_mainFrame = nullptr;
+    }
+    // A node may still be starting (its simulator connected while the others were
+    // stopped): the tree never owns a DatDatei, so detach what is left.
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = m_treeCtrl->GetRootItem();
+    if (root.IsOk())
+        for (wxTreeItemId c = m_treeCtrl->GetFirstChild(root, cookie); c.IsOk(); c = m_treeCtrl->GetNextChild(root, cookie))
+            if (dynamic_cast<DatDatei*>(m_treeCtrl->GetItemData(c)))
+                m_treeCtrl->SetItemData(c, nullptr);
     for (size_t i = 0; i < kLanguageMenuCount; ++i)
         m_menuSprache->Unbind(wxEVT_MENU, &MyMainFrame::OnLanguage, this, kLanguageMenu[i].id);
     m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
@@ -129,4 +170,268 @@ void MyMainFrame::OnInfo(wxCommandEvent& event)
     DialogAbout dlg(this);
     dlg.ShowModal();
     event.Skip();
+}
+
+void MyMainFrame::UpdateButtons()
+{
+    DatDatei* datei = GetDatDateiOfItem(m_treeCtrl->GetSelection());
+    m_buttonBedienoberflaeche->Enable(datei && datei->HasOperatingInterface() && !datei->WithGui());
+    m_buttonSimulatorBeenden->Enable(datei && datei->IsActive());
+    Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
+    m_buttonVisuSimulator->Enable(!(app && app->m_visuSimulation.IsActive()));
+}
+
+void MyMainFrame::OnTreeSelChanged(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    ShowPageForItem(item);
+    if (item.IsOk())
+    {
+        auto* data = dynamic_cast<DatTreeItemData*>(m_treeCtrl->GetItemData(item));
+        if (data && data->m_listIndex != -1)
+            data->m_datDatei->Refresh();
+    }
+    UpdateButtons();
+}
+
+void MyMainFrame::OnDatDateiLaden(wxCommandEvent& event)
+{
+    wxFileDialog dlg(nullptr, _("Funktionsdaten laden"), wxEmptyString, wxEmptyString,
+                     _("Funktionsdaten (*.dat)|*.dat"), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE,
+                     wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dlg.ShowModal() == wxID_OK)
+    {
+        wxArrayString paths;
+        dlg.GetPaths(paths);
+        Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
+        DatDateienMgr* mgr = app ? app->m_datDateienMgr : nullptr;
+        if (paths.empty())
+            wxFAIL_MSG("the file dialog returned no path");
+        else if (mgr && paths.size() == 1)
+            mgr->AddFile(paths[0], true, false, wxString(), -1);
+        else if (mgr)
+            mgr->AddFiles(paths);
+    }
+    event.Skip();
+}
+
+void MyMainFrame::OnSimulatorBeenden(wxCommandEvent&)
+{
+    m_treeCtrl->Freeze();
+    DatDatei* datei = GetDatDateiOfItem(m_treeCtrl->GetSelection());
+    if (datei)
+    {
+        RemoveDatDateiNode(datei);
+        UpdateButtons();
+        Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
+        if (app && app->m_datDateienMgr)
+            app->m_datDateienMgr->RemoveFile(datei);
+    }
+    m_treeCtrl->Thaw();
+}
+
+void MyMainFrame::OnBedienoberflaecheStarten(wxCommandEvent&)
+{
+    DatDatei* datei = GetDatDateiOfItem(m_treeCtrl->GetSelection());
+    Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
+    if (!datei || !app || !app->m_datDateienMgr)
+        return;
+    wxBusyCursor busy;
+    // The waits are fixed; a message tells the user why the window does not react.
+    wxBusyInfo info(_("Die Bedienoberfläche wird gestartet. Bitte warten..."), this);
+    app->m_datDateienMgr->RestartWithoutOperatingInterface();
+    wxMilliSleep(2000);
+    datei->StopSimulation(true);
+    wxMilliSleep(2000);
+    datei->StartSimulation(true, true, wxString(), -1);
+    UpdateButtons();
+}
+
+void MyMainFrame::OnVisuSimulatorStarten(wxCommandEvent&)
+{
+    if (Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp))
+        app->m_visuSimulation.Start(wxString());
+    UpdateButtons();
+}
+
+void MyMainFrame::AddDatDateiNode(DatDatei* datei, int position)
+{
+    const wxString text = wxFileName(datei->m_Path).GetFullName();
+    const wxTreeItemId root = m_treeCtrl->GetRootItem();
+    const wxTreeItemId node = position < 0 ? m_treeCtrl->AppendItem(root, text, -1, -1, datei)
+                                           : m_treeCtrl->InsertItem(root, size_t(position), text, -1, -1, datei);
+    SimGroups& groups = datei->GetGroups();
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        SimGroup& group = *groups[i];
+        auto* data = new DatTreeItemData(datei, int32_t(i), 0);
+        group.m_treeItem = m_treeCtrl->AppendItem(node, group.m_name, -1, -1, data);
+        const size_t lists = group.m_listNames.IsEmpty() ? 0 : group.m_lists.size();
+        if (lists > 0)
+        {
+            data->m_listIndex = -1;
+            for (size_t j = 0; j < lists; ++j)
+            {
+                // A list without a name of its own is still shown, by its number.
+                const wxString name =
+                    j < group.m_listNames.size() ? group.m_listNames[j] : wxString::Format("%zu", j + 1);
+                group.m_listTreeItems.push_back(m_treeCtrl->AppendItem(
+                    group.m_treeItem, name, -1, -1, new DatTreeItemData(datei, int32_t(i), int32_t(j))));
+            }
+        }
+    }
+    m_treeCtrl->SelectItem(node);
+}
+
+void MyMainFrame::RemoveDatDateiNode(DatDatei* datei)
+{
+    const wxTreeItemId item = FindDatDateiItem(m_treeCtrl->GetRootItem(), datei);
+    if (!item.IsOk())
+        return;
+    // The tree does not own the DatDatei: detach it before the node goes.
+    m_treeCtrl->SetItemData(item, nullptr);
+    m_treeCtrl->Delete(item);
+}
+
+void MyMainFrame::UpdateNodeTexts(DatDatei* datei, int groupIndex)
+{
+    if (!FindDatDateiItem(m_treeCtrl->GetRootItem(), datei).IsOk())
+        return;
+    SimGroups& groups = datei->GetGroups();
+    if (groupIndex < 0 || size_t(groupIndex) >= groups.size())
+        return;
+    SimGroup& group = *groups[size_t(groupIndex)];
+    if (group.m_treeItem.IsOk())
+        m_treeCtrl->SetItemText(group.m_treeItem, group.m_name);
+    if (!group.m_listNames.IsEmpty())
+        for (size_t i = 0; i < group.m_lists.size() && i < group.m_listTreeItems.size() && i < group.m_listNames.size();
+             ++i)
+            m_treeCtrl->SetItemText(group.m_listTreeItems[i], group.m_listNames[i]);
+}
+
+void MyMainFrame::RefreshSelection()
+{
+    const wxTreeItemId item = m_treeCtrl->GetSelection();
+    if (!item.IsOk())
+        return;
+    const wxTreeItemId parent = m_treeCtrl->GetItemParent(item);
+    if (parent.IsOk() && parent != m_treeCtrl->GetRootItem())
+        m_treeCtrl->SelectItem(parent);
+    m_treeCtrl->SelectItem(item);
+}
+
+wxTreeItemId MyMainFrame::FindDatDateiItem(const wxTreeItemId& parent, const DatDatei* datei) const
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = m_treeCtrl->GetFirstChild(parent, cookie); child.IsOk();
+         child = m_treeCtrl->GetNextChild(parent, cookie))
+    {
+        if (dynamic_cast<DatDatei*>(m_treeCtrl->GetItemData(child)) == datei && datei)
+            return child;
+        if (m_treeCtrl->ItemHasChildren(child))
+        {
+            const wxTreeItemId hit = FindDatDateiItem(child, datei);
+            if (hit.IsOk())
+                return hit;
+        }
+    }
+    return wxTreeItemId();
+}
+
+DatDatei* MyMainFrame::GetDatDateiOfItem(wxTreeItemId item) const
+{
+    while (item.IsOk() && item != m_treeCtrl->GetRootItem())
+    {
+        wxTreeItemData* data = m_treeCtrl->GetItemData(item);
+        if (auto* datei = dynamic_cast<DatDatei*>(data))
+            return datei;
+        item = m_treeCtrl->GetItemParent(item);
+    }
+    return nullptr;
+}
+
+wxWindow* MyMainFrame::BuildInfoPage(DatDatei* datei)
+{
+    auto* page = new wxPanel(m_scrolledPages, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(0, 0, 1, wxEXPAND);
+    auto addLine = [page, sizer](const wxString& text) {
+        auto* line = new wxStaticText(page, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+        line->Wrap(500);
+        sizer->Add(line, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    };
+    addLine(datei->m_Path);
+    if (datei->m_Header.m_CanNode != 0)
+        addLine(wxString::Format("%s: %d", _("CAN-Knoten"), int(datei->m_Header.m_CanNode)));
+    addLine(wxString::Format("%s: %s", _("Gerätetyp"), datei->GetDeviceName()));
+    sizer->Add(0, 0, 1, wxEXPAND);
+    page->SetSizer(sizer);
+    page->Layout();
+    sizer->Fit(page);
+    return page;
+}
+
+void MyMainFrame::ShowPageForItem(const wxTreeItemId& item)
+{
+    if (!m_sizerPages->IsEmpty())
+    {
+        if (wxWindow* shown = m_sizerPages->GetItem(size_t(0))->GetWindow())
+            shown->Hide();
+        m_sizerPages->Clear(false);
+    }
+    if (!item.IsOk())
+        return;
+
+    wxTreeItemData* data = m_treeCtrl->GetItemData(item);
+    if (auto* datei = dynamic_cast<DatDatei*>(data))
+    {
+        if (!datei->m_Panel)
+            datei->m_Panel = BuildInfoPage(datei);
+        m_sizerPages->Add(datei->m_Panel, 1, wxEXPAND | wxALL, 5);
+        datei->m_Panel->Show();
+        m_scrolledPages->FitInside();
+        m_scrolledPages->Layout();
+        return;
+    }
+
+    auto* node = dynamic_cast<DatTreeItemData*>(data);
+    if (!node || node->m_listIndex == -1)
+        return;
+
+    wxBusyCursor busy;
+    SimGroups& groups = node->m_datDatei->GetGroups();
+    if (node->m_groupIndex < 0 || size_t(node->m_groupIndex) >= groups.size())
+        return;
+    SimGroup& group = *groups[size_t(node->m_groupIndex)];
+    const size_t list = size_t(node->m_listIndex);
+    if (wxWindow* page = group.GetPage(list))
+    {
+        m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
+        page->Show();
+    }
+    else
+    {
+        Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
+        if (VeCountWindowObjects() > VeWindowObjectLimit && app && app->m_datDateienMgr)
+            app->m_datDateienMgr->ReleasePages();
+        if (VeCountWindowObjects() < VeWindowObjectLimit)
+        {
+            m_scrolledPages->Freeze();
+            wxWindow* page = BuildEditingPage(group, int(list));
+            if (page)
+            {
+                page->TransferDataToWindow();
+                m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
+                group.SetPage(page, list);
+            }
+            m_scrolledPages->Thaw();
+        }
+    }
+    m_scrolledPages->FitInside();
+    m_scrolledPages->Layout();
+}
+
+wxWindow* MyMainFrame::BuildEditingPage(SimGroup&, int)
+{
+    return nullptr;
 }

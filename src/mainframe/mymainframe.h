@@ -4,6 +4,10 @@
 
 #include "mainframe/mainframe.h"
 
+class DatDatei;
+class SimGroup;
+class wxTreeItemId;
+
 // The program's main window: the layout plus its behaviour.
 class MyMainFrame : public MainFrame
 {
@@ -14,14 +18,36 @@ public:
     // The mode is read back from the window: the visualisation button is shown
     // only in interactive mode.
     bool IsInteractive() const;
+    // Set while the window is being destroyed: it must not be asked to close again.
+    bool IsDestroying() const { return m_destroying; }
+
+    void UpdateButtons();
+
+    // The node tree.
+    void AddDatDateiNode(DatDatei* datei, int position);
+    void RemoveDatDateiNode(DatDatei* datei);
+    void UpdateNodeTexts(DatDatei* datei, int groupIndex);
+    void RefreshSelection();
+    void ShowPageForItem(const wxTreeItemId& item);
+    wxTreeItemId FindDatDateiItem(const wxTreeItemId& parent, const DatDatei* datei) const;
+    DatDatei* GetDatDateiOfItem(wxTreeItemId item) const;
 
 protected:
+    void OnDatDateiLaden(wxCommandEvent& event) override;
     void OnBeenden(wxCommandEvent& event) override;
     void OnInfo(wxCommandEvent& event) override;
+    void OnTreeSelChanged(wxTreeEvent& event) override;
+    void OnSimulatorBeenden(wxCommandEvent& event) override;
+    void OnBedienoberflaecheStarten(wxCommandEvent& event) override;
+    void OnVisuSimulatorStarten(wxCommandEvent& event) override;
     virtual void OnLanguage(wxCommandEvent& event);
 
 private:
     void InitMenuLang();
     void OnSplitterSized(wxSizeEvent& event);
     void OnSashDragged(wxSplitterEvent& event);
+    wxWindow* BuildInfoPage(DatDatei* datei);
+    wxWindow* BuildEditingPage(SimGroup& group, int listIndex);
+
+    bool m_destroying = false;
 };

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include <wx/app.h>
+#include <wx/sizer.h>
+#include <wx/window.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/process.h>
@@ -18,8 +20,10 @@
 #include "mainframe/mymainframe.h"
 #include "platform/pipefolder.h"
 #include "platform/processstate.h"
+#include "kalvano.h"
 #include "simulation/simexepath.h"
 #include "simulation/simprotocol.h"
+#include "simulation/simunitmap.h"
 #include "stopallevent.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TorvikSimulation, wxEvtHandler);
@@ -86,19 +90,45 @@ wxString LanguageCode()
     return ProgramConfig::Exists() ? ProgramConfig::Get()->GetLanguageIso639().Upper() : wxString("DE");
 }
 
+constexpr int FirstExchangeMs = 50;
+constexpr int ExchangePeriodMs = 500;
+constexpr int PauseAfterChangesMs = 100;
+
+// The one timer id of all sessions.
+const int TimerId = wxNewId();
+
+// Posting, not calling: the file manager stops everything later, outside the
+// session's own code.
 void PostStopAll()
 {
-    if (wxTheApp)
+    Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
+    if (app && app->m_datDateienMgr)
     {
         wxCommandEvent event(EVT_STOP_ALL_SIMULATIONS, 0);
-        wxPostEvent(wxTheApp, event);
+        wxPostEvent(app->m_datDateienMgr, event);
     }
+}
+
+MyMainFrame* TheMainFrame()
+{
+    return wxTheApp ? dynamic_cast<MyMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
 }
 } // namespace
 
-TorvikSimulation::TorvikSimulation(DatDatei* datDatei) : m_timer(this), m_datDatei(datDatei)
+TorvikSimulation::TorvikSimulation(DatDatei* datDatei) : m_timer(this, TimerId), m_datDatei(datDatei)
 {
     Bind(wxEVT_THREAD, &TorvikSimulation::OnThreadEvent, this);
+    Bind(wxEVT_TIMER, &TorvikSimulation::OnTimer, this, TimerId);
+}
+
+Einheit TorvikSimulation::SimUnitToReglerUnit(int32_t simUnit)
+{
+    return ::SimUnitToReglerUnit(simUnit);
+}
+
+KestrelSimEinheit TorvikSimulation::ReglerUnitToSimUnit(Einheit einheit)
+{
+    return ::ReglerUnitToSimUnit(einheit);
 }
 
 TorvikSimulation::~TorvikSimulation()
@@ -344,12 +374,162 @@ bool TorvikSimulation::StartupCheck()
 
 bool TorvikSimulation::ReadStructure()
 {
-    return Request(simproto::CmdStructure, m_structureReply);
+    std::vector<uint8_t> reply;
+    SimGroups groups;
+    if (!Request(simproto::CmdStructure, reply) || !SimGroupsFromStructure(reply, groups))
+        return false;
+    // A session started again keeps the groups it has: their pages belong to the GUI thread.
+    if (m_groups.empty())
+        m_groups = std::move(groups);
+    return true;
 }
 
 bool TorvikSimulation::ReadDescriptions()
 {
-    return Request(simproto::CmdDescriptions, m_descriptionsReply);
+    std::vector<uint8_t> reply;
+    return Request(simproto::CmdDescriptions, reply) && ApplyDescriptions(reply, m_groups);
+}
+
+bool TorvikSimulation::UpdateStructure(const std::vector<bool>& flags)
+{
+    std::vector<uint8_t> reply;
+    if (!Request(simproto::CmdStructure, reply))
+        return false;
+    return ApplyStructureNames(reply, m_groups, flags,
+                               [this](size_t i)
+                               {
+                                   if (MyMainFrame* frame = TheMainFrame())
+                                       frame->UpdateNodeTexts(m_datDatei, int(i));
+                               });
+}
+
+bool TorvikSimulation::DiscardPages(SimGroup& group)
+{
+    bool shownWent = false;
+    for (size_t list = 0; list < group.GetListCount(); ++list)
+    {
+        wxWindow* page = group.GetPage(list);
+        if (!page)
+            continue;
+        if (page->IsShown())
+        {
+            if (MyMainFrame* frame = TheMainFrame())
+                frame->Freeze();
+            if (wxSizer* sizer = page->GetContainingSizer())
+                sizer->Clear(false);
+            shownWent = true;
+        }
+        page->Destroy();
+        group.SetPage(nullptr, list);
+    }
+    return shownWent;
+}
+
+bool TorvikSimulation::ReadStatus()
+{
+    std::vector<uint8_t> reply;
+    std::vector<simproto::GroupStatus> status;
+    if (!Request(simproto::CmdStatus, reply) || !simproto::DecodeStatus(reply, m_groups.size(), status))
+        return false;
+
+    std::vector<bool> flags(m_groups.size(), false);
+    bool anyNames = false;
+    bool descriptionsChanged = false;
+    bool shownWent = false;
+    for (size_t i = 0; i < m_groups.size(); ++i)
+    {
+        flags[i] = status[i].namesChanged;
+        anyNames = anyNames || flags[i];
+        if (status[i].descriptionsChanged)
+        {
+            descriptionsChanged = true;
+            // Which controls a page has is fixed when it is built: it must be built anew.
+            shownWent = DiscardPages(*m_groups[i]) || shownWent;
+        }
+    }
+    // A reply that does not fit the groups fails the exchange like a failed read.
+    bool ok = true;
+    if (anyNames)
+        ok = UpdateStructure(flags) && ok;
+    if (descriptionsChanged)
+        ok = ReadDescriptions() && ok;
+    if (shownWent)
+    {
+        if (MyMainFrame* frame = TheMainFrame())
+        {
+            frame->RefreshSelection();
+            frame->Thaw();
+        }
+    }
+    return ok;
+}
+
+bool TorvikSimulation::ReadValues()
+{
+    std::vector<uint8_t> reply;
+    if (!Request(simproto::CmdValues, reply))
+        return false;
+    return ApplyValues(reply, m_groups,
+                       [](SimGroup& group, size_t list)
+                       {
+                           wxWindow* page = group.GetPage(list);
+                           if (page && page->IsShown())
+                               page->TransferDataToWindow();
+                       });
+}
+
+bool TorvikSimulation::DoCyclicDataExchange()
+{
+    if (!m_ipcClient)
+    {
+        wxFAIL_COND_MSG("\"m_ipcClient\"", static_cast<const char*>(nullptr));
+        return false;
+    }
+    const std::vector<uint8_t> changes = TakeChangedValues(m_groups);
+    if (changes.size() > 1)
+    {
+        if (!m_ipcClient->WriteMessage(changes.data(), changes.size()))
+            return false;
+        // The simulator takes the values before it is asked for them again.
+        wxMilliSleep(PauseAfterChangesMs);
+    }
+    return ReadStatus() && ReadValues();
+}
+
+void TorvikSimulation::OnTimer(wxTimerEvent&)
+{
+    if (!DoCyclicDataExchange())
+    {
+        // A failed exchange ends all simulations, as a simulator's end does.
+        Stop(true, true);
+        PostStopAll();
+        return;
+    }
+    if (!TheMainFrame())
+    {
+        m_timer.StartOnce(ExchangePeriodMs);
+        return;
+    }
+    for (const auto& group : m_groups)
+        for (size_t list = 0; list < group->GetListCount(); ++list)
+        {
+            wxWindow* page = group->GetPage(list);
+            if (page && page->IsShown())
+            {
+                m_timer.StartOnce(ExchangePeriodMs);
+                return;
+            }
+        }
+}
+
+void TorvikSimulation::Refresh()
+{
+    if (m_timer.IsRunning())
+        return;
+    if (DoCyclicDataExchange())
+        m_timer.StartOnce(ExchangePeriodMs);
+    else
+        Stop(true, true);
 }
 
 bool TorvikSimulation::RunOnGui(std::function<void()> fn)
@@ -410,7 +590,11 @@ void TorvikSimulation::OnThreadEvent(wxThreadEvent& event)
     if (m_worker.joinable())
         m_worker.join();
     m_isActive = true;
+    if (!m_noWait)
+        if (MyMainFrame* frame = TheMainFrame())
+            frame->AddDatDateiNode(m_datDatei, m_nodeIndex);
     m_noWait = false;
+    m_timer.StartOnce(FirstExchangeMs);
 }
 
 void TorvikSimulation::OnEndProcess(wxProcessEvent&)

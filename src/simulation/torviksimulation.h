@@ -14,6 +14,8 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "simulation/simgroup.h"
+
 class DatDatei;
 class VePipeClient;
 class wxProcess;
@@ -52,10 +54,18 @@ public:
     // The simulator's process id while one is known, else 0.
     long GetProcessId() const { return m_pid; }
 
-    // The replies to the structure and description requests of the last start,
-    // kept for the value groups built from them.
-    const std::vector<uint8_t>& GetStructureReply() const { return m_structureReply; }
-    const std::vector<uint8_t>& GetDescriptionsReply() const { return m_descriptionsReply; }
+    // The value groups the simulator reported; the GUI thread uses them only
+    // once the session is active.
+    SimGroups& GetGroups() { return m_groups; }
+    const SimGroups& GetGroups() const { return m_groups; }
+
+    // One exchange now unless the timer runs; a failure stops only this session.
+    void Refresh();
+    bool DoCyclicDataExchange();
+
+    // Between the simulator's unit numbers and the controller's.
+    static Einheit SimUnitToReglerUnit(int32_t simUnit);
+    static KestrelSimEinheit ReglerUnitToSimUnit(Einheit einheit);
 
     // The simulator's argument vector; `parentWindow` is the main window's id
     // when the operating interface is wanted.
@@ -74,6 +84,12 @@ private:
     bool StartupCheck();
     bool ReadStructure();
     bool ReadDescriptions();
+    bool UpdateStructure(const std::vector<bool>& flags);
+    bool ReadStatus();
+    bool ReadValues();
+    void OnTimer(wxTimerEvent& event);
+    // Discards the group's pages; true when one of them was shown.
+    bool DiscardPages(SimGroup& group);
     bool Request(uint8_t command, std::vector<uint8_t>& reply);
     void FailStart();
 
@@ -102,8 +118,7 @@ private:
     std::atomic<long> m_pid{0};
     DatDatei* m_datDatei;
 
-    std::vector<uint8_t> m_structureReply;
-    std::vector<uint8_t> m_descriptionsReply;
+    SimGroups m_groups;
 
     std::thread m_worker;
     std::atomic<bool> m_abort{false};

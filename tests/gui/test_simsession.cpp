@@ -79,8 +79,7 @@ TEST_F(SimSessionTest, PipeCreatedLateStillConnects)
     ASSERT_TRUE(datei->StartSimulation(false, false, "", -1));
     EXPECT_GE(SecondsSince(t0), 2.9);
     EXPECT_TRUE(datei->IsActive());
-    EXPECT_FALSE(datei->m_Simulation->GetStructureReply().empty());
-    EXPECT_FALSE(datei->m_Simulation->GetDescriptionsReply().empty());
+    EXPECT_FALSE(datei->GetGroups().empty()) << "the value groups were read at the start";
 
     const long pid = datei->m_Simulation->GetProcessId();
     datei->StopSimulation(true);
@@ -348,53 +347,19 @@ TEST_F(SimSessionTest, SimulatorEndingByItselfStopsAllSimulations)
         ++posted;
         event.Skip();
     };
-    wxTheApp->Bind(EVT_STOP_ALL_SIMULATIONS, count);
+    // The event goes to the file manager; without a main window it stops nothing itself.
+    Kalvano& app = wxGetApp();
+    ASSERT_EQ(app.m_datDateienMgr, nullptr);
+    app.m_datDateienMgr = new DatDateienMgr(nullptr);
+    app.m_datDateienMgr->Bind(EVT_STOP_ALL_SIMULATIONS, count);
     auto datei = Load("exit_after_ms=500");
     ASSERT_TRUE(datei->StartSimulation(false, false, "", -1));
     const long pid = datei->m_Simulation->GetProcessId();
     EXPECT_TRUE(PumpUntil([&] { return posted > 0; }, 5s));
     EXPECT_TRUE(WaitProcessGone(pid, 3s));
-    wxTheApp->Unbind(EVT_STOP_ALL_SIMULATIONS, count);
+    delete app.m_datDateienMgr;
+    app.m_datDateienMgr = nullptr;
     Drop(datei);
-}
-
-TEST_F(SimSessionTest, CommandLineStartsEachFileAndClosingTheWindowStopsThem)
-{
-    Kalvano& app = wxGetApp();
-    const wxString a = MakeDat("a.dat", DevKestrel, "log=1");
-    const wxString b = MakeDat("b.dat", DevHeron, "pipe_delay_ms=300");
-    app.m_files = wxArrayString();
-    app.m_files.Add(a);
-    app.m_files.Add("kein-dateiname");
-    app.m_files.Add(b);
-    app.m_files.Add(m_tmp.File("Anlage.tvd"));
-    {
-        wxTEST_DIALOG(app.StartFromCommandLine(), ExpectMessageBox(wxOK, "kein-dateiname"));
-    }
-    ASSERT_EQ(app.m_loaded.size(), 2u);
-    std::vector<long> pids;
-    for (const auto& datei : app.m_loaded)
-    {
-        EXPECT_TRUE(datei->IsActive());
-        pids.push_back(datei->m_Simulation->GetProcessId());
-    }
-    EXPECT_TRUE(app.m_files.IsEmpty());
-    EXPECT_NE(ReadWholeFile(a + ".refsim.log").find("ARG 15 [" + m_tmp.File("Anlage.tvd").utf8_string() + "]"),
-              std::string::npos)
-        << "the project file goes to every simulator";
-    app.m_projectFile.clear();
-
-    const bool ownConfig = !ProgramConfig::Exists(); // the window reads its placement
-    if (ownConfig)
-        ProgramConfig::Create();
-    app.CreateMainFrame(false);
-    app.m_mainFrame->Close();
-    if (ownConfig)
-        ProgramConfig::Destroy();
-    EXPECT_TRUE(app.m_loaded.empty());
-    EXPECT_EQ(app.m_mainFrame, nullptr);
-    for (long pid : pids)
-        EXPECT_TRUE(WaitProcessGone(pid, 3s));
 }
 
 TEST_F(SimSessionTest, OperatingInterfaceGetsTheMainWindowId)

@@ -65,9 +65,12 @@ struct StartUp
     {
         Kalvano& app = wxGetApp();
         if (app.m_mainFrame)
+        {
             app.m_mainFrame->Destroy();
-        app.m_mainFrame = nullptr;
-        wxTheApp->ProcessIdle();
+            EXPECT_TRUE(PumpUntil([&] { return app.m_mainFrame == nullptr; }, std::chrono::seconds(5)));
+        }
+        delete app.m_datDateienMgr;
+        app.m_datDateienMgr = nullptr;
         ProgramConfig::Destroy();
     }
     std::vector<std::string> m_args;
@@ -118,7 +121,8 @@ TEST(StartUp, FaultyFilesAreReportedOneByOneAndTheProgramRunsOn)
                   ExpectLoadError(badVersion, VeU8("Das Dateiformat wird nicht unterstützt.\n")));
     EXPECT_TRUE(ok);
     EXPECT_NE(wxGetApp().m_mainFrame, nullptr);
-    EXPECT_TRUE(wxGetApp().m_loaded.empty());
+    ASSERT_NE(wxGetApp().m_datDateienMgr, nullptr);
+    EXPECT_TRUE(wxGetApp().m_datDateienMgr->GetDateien().empty());
 }
 
 TEST(StartUp, HelpListsTheFileParameter)

@@ -2,6 +2,7 @@
 #include <clocale>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     IsolateUserSettings();
+    // A console application: the program's own (a GUI one) would need a display.
+    wxApp::SetInstance(new wxAppConsole);
     wxInitializer init;
     if (!init.IsOk())
     {

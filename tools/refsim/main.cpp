@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -378,10 +379,68 @@ private:
     std::thread m_server;
     std::atomic<int> m_exitCode{0};
 };
+// The visualisation-only form ("*DummyNode"): no pipe, no function-data
+// file, only a window that shows the project and ends the process when closed.
+// The project file may carry a scenario of its own (key=value lines):
+// visu_log=1 appends the argument vector to PROJECT.refsim-visu.log,
+// visu_ignore_close=1 keeps the window open when asked to close.
+class VisuApp : public wxApp
+{
+public:
+    VisuApp(std::vector<std::string> args, std::string project) : m_args(std::move(args)), m_project(std::move(project))
+    {
+    }
+
+    bool OnInit() override
+    {
+        std::string text;
+        std::ifstream in(m_project, std::ios::binary);
+        if (in)
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const bool log = text.find("visu_log=1") != std::string::npos;
+        const bool ignoreClose = text.find("visu_ignore_close=1") != std::string::npos;
+        if (log)
+        {
+            std::ofstream out(m_project + ".refsim-visu.log", std::ios::app);
+            for (std::size_t i = 0; i < m_args.size(); ++i)
+                out << "ARG " << i << " [" << m_args[i] << "]\n";
+        }
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "Kestrel-Simulator (Visualisierung)");
+        auto* panel = new wxPanel(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        const wxString shown = m_project.empty() ? wxString("(ohne Projekt)") : wxString::FromUTF8(m_project);
+        sizer->Add(new wxStaticText(panel, wxID_ANY, "Visualisierung des Projekts\n" + shown), 1, wxALL, 12);
+        panel->SetSizer(sizer);
+        frame->SetClientSize(360, 120);
+        if (ignoreClose)
+            frame->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& e) { e.Veto(); });
+        frame->Show();
+        return true;
+    }
+
+private:
+    std::vector<std::string> m_args;
+    std::string m_project;
+};
+
+bool IsVisualisation(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "*DummyNode")
+            return true;
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (IsVisualisation(argc, argv))
+    {
+        std::vector<std::string> all(argv, argv + argc);
+        wxApp::SetInstance(new VisuApp(all, argc > 1 ? std::string(argv[argc - 1]) : std::string()));
+        return wxEntry(argc, argv);
+    }
+
     Args args = ParseArgs(argc, argv);
     std::string data;
     ReadDataPart(args.datPath, data);

@@ -1,0 +1,190 @@
+#include "datdateienmgr.h"
+
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "alvordatdatei/datdatei.h"
+#include "components/vetranslate.h"
+#include "components/vewindowhandle.h"
+#include "mainframe/mymainframe.h"
+#include "simulation/simgroup.h"
+#include "simulation/torviksimulation.h"
+#include "stopallevent.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(DatDateienMgr, wxEvtHandler);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(DatDateienMgr, wxEvtHandler)
+    EVT_COMMAND(wxID_ANY, EVT_STOP_ALL_SIMULATIONS, DatDateienMgr::OnStopAllSimulations)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace
+{
+wxString StartingMessage(size_t done, size_t total)
+{
+    return wxString::Format(_("Simulatoren werden gestartet (%i von %zd)"), int(done), total);
+}
+} // namespace
+
+DatDateienMgr::DatDateienMgr(MyMainFrame* mainFrame) : m_mainFrame(mainFrame)
+{
+}
+
+// The nodes have all been stopped and deleted by StopAll by now.
+DatDateienMgr::~DatDateienMgr() = default;
+
+void DatDateienMgr::OnStopAllSimulations(wxCommandEvent&)
+{
+    if (!m_stopping)
+        StopAll();
+}
+
+void DatDateienMgr::AddFile(const wxString& path, bool wantInterfaceIfFree, bool forceInterface,
+                            const wxString& projectFile, int32_t nodeIndex)
+{
+    auto datei = std::make_unique<DatDatei>();
+    if (!datei->Load(path))
+        return;
+
+    bool withInterface = false;
+    if (wantInterfaceIfFree && datei->HasOperatingInterface())
+        withInterface = !AnyWithOperatingInterface();
+    else if (forceInterface)
+        withInterface = datei->HasOperatingInterface();
+
+    MyMainFrame* const frame = m_mainFrame;
+    if (!datei->StartSimulation(withInterface, false, projectFile, nodeIndex))
+        return;
+    // Everything was stopped while this one started (another simulator ended):
+    // it must not outlive the rest.
+    if (frame && !m_mainFrame)
+    {
+        datei->StopSimulation(true);
+        return;
+    }
+    m_dateien.push_back(std::move(datei));
+}
+
+void DatDateienMgr::AddFiles(const wxArrayString& paths)
+{
+    // The dialog goes with the main window should everything be stopped meanwhile.
+    wxWeakRef<wxProgressDialog> dlg;
+    MyMainFrame* const frame = m_mainFrame;
+    if (frame)
+        dlg = new wxProgressDialog("Kalvano", StartingMessage(0, paths.size()), int(paths.size()), frame,
+                                   wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        if (frame && !m_mainFrame)
+            break;
+        AddFile(paths[i], true, false, wxString(), -1);
+        if (dlg)
+            dlg->Update(int(i + 1), StartingMessage(i + 1, paths.size()));
+    }
+    if (dlg)
+        delete dlg.get();
+}
+
+void DatDateienMgr::RemoveFile(DatDatei* datei)
+{
+    auto it = std::find_if(m_dateien.begin(), m_dateien.end(), [datei](const auto& d) { return d.get() == datei; });
+    if (it == m_dateien.end())
+        return;
+    std::unique_ptr<DatDatei> owned = std::move(*it);
+    m_dateien.erase(it);
+    owned->StopSimulation(true);
+}
+
+void DatDateienMgr::StopAll()
+{
+    if (!m_mainFrame)
+        return;
+    m_stopping = true;
+    wxBeginBusyCursor();
+
+    wxWeakRef<wxProgressDialog> dlg;
+    if (!m_dateien.empty())
+        dlg = new wxProgressDialog("Kalvano", _("Simulatoren werden beendet..."), int(m_dateien.size()), m_mainFrame,
+                                   wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+
+    // Simulators with their operating interface are told first; every pipe is
+    // closed before the first wait, so the simulators end in parallel.
+    for (int pass = 1; pass <= 2; ++pass)
+    {
+        int taken = 0;
+        for (auto it = m_dateien.rbegin(); it != m_dateien.rend(); ++it)
+        {
+            DatDatei* datei = it->get();
+            if (pass == 1 && !datei->WithGui())
+                continue;
+            datei->StopSimulation(false);
+            if (m_mainFrame)
+                m_mainFrame->RemoveDatDateiNode(datei);
+            if (pass == 2 && dlg)
+                dlg->Update(++taken, wxEmptyString);
+        }
+    }
+
+    wxMilliSleep(500);
+    wxSafeYield(nullptr, false);
+
+    while (!m_dateien.empty())
+    {
+        m_dateien.back()->WaitSimulationEnd();
+        m_dateien.pop_back();
+    }
+    if (dlg)
+        delete dlg.get();
+
+    // The program ends with its display-only window.
+    if (m_mainFrame && !m_mainFrame->IsInteractive() && !m_mainFrame->IsDestroying())
+        m_mainFrame->Close(false);
+
+    m_stopping = false;
+    wxEndBusyCursor();
+}
+
+bool DatDateienMgr::AnyWithOperatingInterface() const
+{
+    return std::any_of(m_dateien.begin(), m_dateien.end(), [](const auto& d) { return d->WithGui(); });
+}
+
+void DatDateienMgr::RestartWithoutOperatingInterface()
+{
+    auto it = std::find_if(m_dateien.begin(), m_dateien.end(), [](const auto& d) { return d->WithGui(); });
+    if (it == m_dateien.end())
+        return;
+    DatDatei* datei = it->get();
+    datei->StopSimulation(true);
+    wxMilliSleep(2000);
+    datei->StartSimulation(false, true, wxString(), -1);
+}
+
+void DatDateienMgr::ReleasePages()
+{
+    for (const auto& datei : m_dateien)
+    {
+        for (const auto& group : datei->GetGroups())
+        {
+            for (size_t list = 0; list < group->GetListCount(); ++list)
+            {
+                wxWindow* page = group->GetPage(list);
+                if (!page)
+                    continue;
+                if (page->IsShown() && page->GetContainingSizer())
+                    page->GetContainingSizer()->Clear(false);
+                page->Destroy();
+                group->SetPage(nullptr, list);
+                if (VeCountWindowObjects() < VeWindowObjectLimit)
+                    return;
+            }
+        }
+    }
+}

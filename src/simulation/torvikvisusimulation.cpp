@@ -1,0 +1,143 @@
+#include "simulation/torvikvisusimulation.h"
+
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/process.h>
+#include <wx/utils.h>
+
+#include "components/vetranslate.h"
+#include "components/vewindowhandle.h"
+#include "config/programconfig.h"
+#include "kalvano.h"
+#include "mainframe/mymainframe.h"
+#include "platform/processstate.h"
+#include "platform/windowclose.h"
+#include "simulation/simexepath.h"
+#include "stopallevent.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(TorvikVisuSimulation, wxEvtHandler);
+
+namespace
+{
+// 40 rounds of 50 ms: the time the simulator gets to close its window.
+constexpr int CloseWaitRounds = 40;
+} // namespace
+
+TorvikVisuSimulation::~TorvikVisuSimulation()
+{
+    Stop(true);
+}
+
+wxArrayString TorvikVisuSimulation::BuildCommandLine(const wxString& exe, const wxString& serverNr, long processId,
+                                                     const wxString& languageCode, long long parentWindow,
+                                                     const wxString& projectFile)
+{
+    wxArrayString argv;
+    argv.Add(exe);
+    argv.Add("*DummyNode");
+    argv.Add("ServerNr");
+    argv.Add(serverNr);
+    argv.Add("*NoInp");
+    argv.Add("ProcID");
+    argv.Add(wxString::Format("%ld", processId));
+    argv.Add("*" + languageCode.Upper());
+    argv.Add("*ParWndH");
+    argv.Add(wxString::Format("%lld", parentWindow));
+    argv.Add(projectFile);
+    return argv;
+}
+
+bool TorvikVisuSimulation::Start(const wxString& projectFile)
+{
+    if (m_isActive)
+    {
+        wxFAIL_COND_MSG("!m_isActive", static_cast<const char*>(nullptr));
+        return false;
+    }
+    wxLogNull noLog;
+    const wxString exe = GetSimExePath("Kestrel-Simulator");
+    if (exe.empty())
+        return false;
+
+    wxBusyCursor busy;
+    m_isActive = true;
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const wxString language = ProgramConfig::Exists() ? ProgramConfig::Get()->GetLanguageIso639() : wxString("de");
+    const wxArrayString argv = BuildCommandLine(
+        exe, wxString::Format("%lld", static_cast<long long>(reinterpret_cast<intptr_t>(this))),
+        platform::CurrentProcessId(), language, static_cast<long long>(VeGetNativeWindowId(top)), projectFile);
+    std::vector<const wchar_t*> args;
+    for (const wxString& arg : argv)
+        args.push_back(arg.wc_str());
+    args.push_back(nullptr);
+
+    m_process = new wxProcess(nullptr, wxID_ANY);
+    const long pid = wxExecute(args.data(), wxEXEC_ASYNC, m_process);
+    if (pid <= 0)
+    {
+        // Not started: the toolkit has no use for the object; the session counts as active until Stop.
+        delete m_process;
+        m_process = nullptr;
+        m_pid = 0;
+    }
+    else
+    {
+        m_pid = pid;
+        m_process->Bind(wxEVT_END_PROCESS, &TorvikVisuSimulation::OnEndProcess, this);
+    }
+
+    if (auto* frame = dynamic_cast<MyMainFrame*>(top))
+        frame->Raise();
+    return true;
+}
+
+void TorvikVisuSimulation::Stop(bool silent)
+{
+    if (!m_isActive)
+        return;
+    wxLogNull noLog;
+    if (m_process)
+    {
+        // Without a handler the toolkit deletes the object itself when the process ends.
+        m_process->Unbind(wxEVT_END_PROCESS, &TorvikVisuSimulation::OnEndProcess, this);
+        m_process = nullptr;
+        const long pid = m_pid;
+        platform::CloseProcessWindow(pid, "Simulator");
+        bool ended = false;
+        for (int i = 0; i < CloseWaitRounds && !ended; ++i)
+        {
+            wxMilliSleep(50);
+            wxSafeYield(nullptr, false);
+            ended = platform::ProcessHasEnded(pid);
+        }
+        if (!ended)
+        {
+            if (!silent)
+                wxMessageBox(_("Fehler beim Beenden der Simulation."), "Kalvano", wxOK | wxICON_EXCLAMATION);
+            wxProcess::Kill(static_cast<int>(pid), wxSIGKILL, wxKILL_NOCHILDREN);
+        }
+    }
+    m_pid = 0;
+    m_isActive = false;
+}
+
+void TorvikVisuSimulation::OnEndProcess(wxProcessEvent&)
+{
+    delete m_process;
+    m_process = nullptr;
+    m_pid = 0;
+    m_isActive = false;
+    if (auto* frame = dynamic_cast<MyMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
+    {
+        frame->UpdateButtons();
+        // In the ordinary display-only start the end of the visualisation ends everything.
+        if (!frame->IsInteractive() && wxGetApp().m_datDateienMgr)
+        {
+            wxCommandEvent event(EVT_STOP_ALL_SIMULATIONS, 0);
+            wxPostEvent(wxGetApp().m_datDateienMgr, event);
+        }
+    }
+}
