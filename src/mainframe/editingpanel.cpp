@@ -95,6 +95,7 @@ EditingPanel::EditingPanel(SimGroup* group, int listIndex, wxWindow* parent, wxW
 EditingPanel::~EditingPanel()
 {
     Unbind(wxEVT_CREATE, &EditingPanel::OnRealized, this);
+    Unbind(wxEVT_MOUSEWHEEL, &EditingPanel::OnPanelMouseWheel, this);
     // The controls outlive this destructor by a little (the base class deletes
     // them); a focus loss then must not reach a half-destroyed panel.
     for (wxToggleButton* t : m_toggles)
@@ -267,6 +268,7 @@ void EditingPanel::BuildRows()
     Layout();
     grid->Fit(this);
     Bind(wxEVT_CREATE, &EditingPanel::OnRealized, this);
+    Bind(wxEVT_MOUSEWHEEL, &EditingPanel::OnPanelMouseWheel, this);
 }
 
 int EditingPanel::TextInhaltBreite(std::size_t i, const KestrelSimBenEing& eing)
@@ -288,7 +290,7 @@ int EditingPanel::TextInhaltBreite(std::size_t i, const KestrelSimBenEing& eing)
     return feld.breite;
 }
 
-bool EditingPanel::FitTextWidths()
+bool EditingPanel::FitTextWidths(bool realisiert)
 {
     // One width for all fields keeps the up/down buttons and units in line.
     const SimGroup::Liste* list = m_group ? m_group->GetList(m_listIndex) : nullptr;
@@ -300,31 +302,32 @@ bool EditingPanel::FitTextWidths()
             inhalt = std::max(inhalt, TextInhaltBreite(i, *(*list)[i]));
             irgendeins = m_texts[i];
         }
-    if (!irgendeins)
-        return false;
-    // The frame around the text is known only once the field is realised; it
-    // is measured again then (OnRealized).
-    const int breite = irgendeins->GetSizeFromTextSize(inhalt).x;
     // The toolkit asks a taller field than its buttons for the same line of
     // text; the fields take the buttons' height so the rows stay even.
     int hoehe = -1;
     for (wxSpinButton* spin : m_spins)
         if (spin)
             hoehe = std::max(hoehe, spin->GetBestSize().y);
-    if (breite <= m_textBreite && hoehe == m_textHoehe)
+    // Asking GTK for the frame around the text redraws the field: only when
+    // something changed, or once realised, when the frame is known.
+    if (!irgendeins || (!realisiert && inhalt <= m_textInhalt && hoehe == m_textHoehe))
         return false;
-    m_textBreite = std::max(breite, m_textBreite);
+    m_textInhalt = std::max(inhalt, m_textInhalt);
+    const int breite = std::max(irgendeins->GetSizeFromTextSize(m_textInhalt).x, m_textBreite);
+    if (breite == m_textBreite && hoehe == m_textHoehe)
+        return false;
+    m_textBreite = breite;
     m_textHoehe = hoehe;
     for (wxTextCtrl* text : m_texts)
         if (text)
-            text->SetMinSize(wxSize(m_textBreite, hoehe));
+            text->SetMinSize(wxSize(breite, hoehe));
     return true;
 }
 
 void EditingPanel::OnRealized(wxWindowCreateEvent& event)
 {
     event.Skip();
-    if (wxDynamicCast(event.GetWindow(), wxTextCtrl) && FitTextWidths())
+    if (wxDynamicCast(event.GetWindow(), wxTextCtrl) && FitTextWidths(true))
         UpdateLayout();
 }
 
@@ -541,13 +544,30 @@ void EditingPanel::OnTextChanged(wxCommandEvent& event)
 
 void EditingPanel::OnTextMouseWheel(wxMouseEvent& event)
 {
-    if (!GetEing(event.GetId()))
-        return;
+    if (GetEing(event.GetId()))
+        WheelStep(event.GetId(), event);
+}
+
+void EditingPanel::OnPanelMouseWheel(wxMouseEvent& event)
+{
+    // GTK gives a text field's wheel turns to the panel under it.
+    for (std::size_t i = 0; i < m_texts.size(); ++i)
+        if (m_texts[i] && m_texts[i]->IsShown() && m_texts[i]->IsEnabled() &&
+            m_texts[i]->GetRect().Contains(event.GetPosition()))
+        {
+            WheelStep(int(i), event);
+            return;
+        }
+    event.Skip(); // elsewhere the wheel scrolls the page
+}
+
+void EditingPanel::WheelStep(int index, const wxMouseEvent& event)
+{
     const int rotation = event.GetWheelRotation();
     if (rotation == 0)
         return;
     const int32_t step = event.ControlDown() ? 10 : 1;
-    Step(event.GetId(), rotation < 0 ? -step : step, true);
+    Step(index, rotation < 0 ? -step : step, true);
 }
 
 void EditingPanel::OnTextKillFocus(wxFocusEvent& event)

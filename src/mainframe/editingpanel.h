@@ -50,6 +50,8 @@ private:
     void OnTextChar(wxKeyEvent& event);
     void OnTextChanged(wxCommandEvent& event);
     void OnTextMouseWheel(wxMouseEvent& event);
+    void OnPanelMouseWheel(wxMouseEvent& event);
+    void WheelStep(int index, const wxMouseEvent& event);
     void OnTextKillFocus(wxFocusEvent& event);
     void OnTextEnter(wxCommandEvent& event);
     void OnSpinUp(wxSpinEvent& event);
@@ -62,7 +64,7 @@ private:
 
     // Widens the text fields (never narrows them) so every text their values'
     // ranges can produce fits; true when they grew.
-    bool FitTextWidths();
+    bool FitTextWidths(bool realisiert = false);
     int TextInhaltBreite(std::size_t i, const KestrelSimBenEing& eing);
     void OnRealized(wxWindowCreateEvent& event);
     // Lays the rows out again and lets the page area know when the size changed.
@@ -93,6 +95,7 @@ private:
         int32_t breiteEh = 0, breiteMin = 0, breiteMax = 0;
     };
     std::vector<TextFeld> m_textFelder;
+    int m_textInhalt = 0; // widest text, without the field's frame
     int m_textBreite = 0;
     int m_textHoehe = -1;
 

@@ -11,6 +11,7 @@
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 #include <wx/valnum.h>
+#include <wx/utils.h>
 #include <wx/valtext.h>
 
 #include "mainframe/editingpanel.h"
@@ -33,6 +34,11 @@ struct Row
     wxChoice* unitChoice = nullptr;
     wxChoice* ras = nullptr;
 };
+
+wxPoint Mitte(const wxWindow* w)
+{
+    return wxPoint(w->GetSize().x / 2, w->GetSize().y / 2);
+}
 
 template <class T> T* As(wxSizerItem* item)
 {
@@ -121,16 +127,22 @@ protected:
         choice->ProcessWindowEvent(ev);
     }
 
-    static void Wheel(wxTextCtrl* text, int rotation, bool ctrl = false)
+    // A wheel turn as GTK delivers it: to the panel, at the pointer's place.
+    // (Other toolkits deliver it to the field itself: `toField`.)
+    bool Wheel(wxTextCtrl* text, int rotation, bool ctrl = false, bool toField = false)
     {
+        wxWindow* ziel = toField ? static_cast<wxWindow*>(text) : m_panel;
         wxMouseEvent ev(wxEVT_MOUSEWHEEL);
-        ev.SetId(text->GetId());
-        ev.SetEventObject(text);
+        ev.SetId(ziel->GetId());
+        ev.SetEventObject(ziel);
+        const wxPoint mitte = text->GetRect().GetPosition() + Mitte(text);
+        ev.SetPosition(toField ? Mitte(text) : mitte);
         ev.m_wheelRotation = rotation;
         ev.m_wheelDelta = 120;
         ev.m_linesPerAction = 3;
         ev.m_controlDown = ctrl;
-        text->ProcessWindowEvent(ev);
+        ziel->ProcessWindowEvent(ev);
+        return !ev.GetSkipped();
     }
 
     static void Spin(wxSpinButton* spin, bool up)
@@ -497,6 +509,7 @@ TEST_F(EditingPanelTest, WheelAndSpinStepWithinTheRange)
         {
             Rad,
             RadCtrl,
+            RadAmFeld,
             SpinAuf,
             SpinAb
         } wie;
@@ -506,6 +519,7 @@ TEST_F(EditingPanelTest, WheelAndSpinStepWithinTheRange)
         {"wheel: one displayed unit of a 1-decimal value", 1, -1000, 1000, 215, Case::Rad, +1, 225},
         {"wheel with Ctrl: ten displayed units", 1, -1000, 1000, 215, Case::RadCtrl, +1, 315},
         {"wheel down", 1, -1000, 1000, 215, Case::Rad, -1, 205},
+        {"wheel delivered to the field itself", 1, -1000, 1000, 215, Case::RadAmFeld, +1, 225},
         {"wheel on 2 decimals", 24, -100000, 100000, 150, Case::Rad, +1, 250},
         {"wheel on whole numbers", 17, 0, 1000, 5, Case::RadCtrl, +1, 15},
         {"spin up: the last digit", 1, -1000, 1000, 215, Case::SpinAuf, 0, 216},
@@ -537,6 +551,9 @@ TEST_F(EditingPanelTest, WheelAndSpinStepWithinTheRange)
         case Case::RadCtrl:
             Wheel(row.text, 120 * c.richtung, true);
             break;
+        case Case::RadAmFeld:
+            Wheel(row.text, 120 * c.richtung, false, true);
+            break;
         case Case::SpinAuf:
             Spin(row.spin, true);
             break;
@@ -550,6 +567,38 @@ TEST_F(EditingPanelTest, WheelAndSpinStepWithinTheRange)
         m_panel->Destroy();
         m_panel = nullptr;
     }
+}
+
+TEST_F(EditingPanelTest, WheelElsewhereScrollsThePage)
+{
+    KestrelSimBenEing& eing = Add(2, "W", 1, 215);
+    Build();
+    wxMouseEvent ev(wxEVT_MOUSEWHEEL);
+    ev.SetEventObject(m_panel);
+    ev.SetPosition(GetRow(0).label->GetRect().GetPosition() + wxPoint(2, 2));
+    ev.m_wheelRotation = 120;
+    m_panel->ProcessWindowEvent(ev);
+    EXPECT_TRUE(ev.GetSkipped()) << "the page area must get it";
+    EXPECT_EQ(eing.m_Wert.m_Wert, 215);
+}
+
+TEST_F(EditingPanelTest, RealWheelTurnOverAField)
+{
+    // XTest has no wheel in the toolkit's simulator; xdotool sends buttons 4 and 5.
+    wxArrayString ausgabe;
+    if (wxExecute("xdotool version", ausgabe, wxEXEC_SYNC | wxEXEC_NODISABLE) != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    KestrelSimBenEing& eing = Add(2, "W", 1, 215);
+    Build();
+    wxTextCtrl* text = GetRow(0).text;
+    wxUIActionSimulator sim;
+    sim.MouseMove(text->ClientToScreen(Mitte(text)));
+    ASSERT_TRUE(PumpUntil([&] { return text->GetScreenRect().Contains(wxGetMousePosition()); }, 5s));
+    ASSERT_EQ(wxExecute("xdotool click 4", wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
+    ASSERT_TRUE(PumpUntil([&] { return eing.m_Wert.m_Wert != 215; }, 5s));
+    EXPECT_EQ(eing.m_Wert.m_Wert, 225) << "one notch, one displayed unit";
+    ASSERT_EQ(wxExecute("xdotool click 5", wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
+    ASSERT_TRUE(PumpUntil([&] { return eing.m_Wert.m_Wert == 215; }, 5s)) << eing.m_Wert.m_Wert;
 }
 
 TEST_F(EditingPanelTest, RealSpinButtonClicksStep)
@@ -594,8 +643,26 @@ TEST_F(EditingPanelTest, RefreshWithoutChangesTouchesNoText)
     ASSERT_TRUE(a.text);
     const wxRect vorher = a.unitText->GetRect();
 
+    // Nothing is redrawn either (a redraw of an unchanged field is flicker).
+    // Absence can only be watched for a while: until the page has been quiet
+    // for 300 ms after showing, and for 300 ms after the refreshes.
+    int paints = 0;
+    auto letzte = std::chrono::steady_clock::now();
+    m_panel->Bind(wxEVT_PAINT,
+                  [&](wxPaintEvent& ev)
+                  {
+                      ++paints;
+                      letzte = std::chrono::steady_clock::now();
+                      ev.Skip();
+                  });
+    const auto ruhig = [&] { return std::chrono::steady_clock::now() - letzte > 300ms; };
+    ASSERT_TRUE(PumpUntil(ruhig, 10s));
+    paints = 0;
     for (int i = 0; i < 3; ++i)
         m_panel->TransferDataToWindow();
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(paints, 0);
+
     // A changed value is set without a text event too.
     (*m_group.m_lists[0])[1]->m_Wert.SetWert(300);
     m_panel->TransferDataToWindow();
