@@ -327,7 +327,8 @@ bool EditingPanel::FitTextWidths(bool realisiert)
 void EditingPanel::OnRealized(wxWindowCreateEvent& event)
 {
     event.Skip();
-    if (wxDynamicCast(event.GetWindow(), wxTextCtrl) && FitTextWidths(true))
+    // dynamic_cast: wxDynamicCast downcasts before it checks the class.
+    if (dynamic_cast<wxTextCtrl*>(event.GetWindow()) && FitTextWidths(true))
         UpdateLayout();
 }
 
@@ -376,7 +377,7 @@ bool EditingPanel::TransferDataToWindow()
     return true;
 }
 
-void EditingPanel::TransferRow(std::size_t i, const KestrelSimBenEing& eing, bool& layout)
+void EditingPanel::TransferRow(std::size_t i, KestrelSimBenEing& eing, bool& layout)
 {
     const bool verfuegbar = !eing.m_NichtVerfuegbar || m_group->m_showUnavailable;
     const Wert& wert = eing.m_Wert;
@@ -418,6 +419,12 @@ void EditingPanel::TransferRow(std::size_t i, const KestrelSimBenEing& eing, boo
             }
             setzen = !eing.m_InBearbeitung;
             neu = wert.GetTextZahl();
+        }
+        else
+        {
+            // The blank replaces what was typed; once the value is back the
+            // field must show it instead of staying blank.
+            eing.m_InBearbeitung = false;
         }
         if (setzen && text->GetValue() != neu)
             text->ChangeValue(neu);

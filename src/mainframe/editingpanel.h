@@ -38,7 +38,7 @@ public:
 private:
     void BuildUnusedPage();
     void BuildRows();
-    void TransferRow(std::size_t i, const KestrelSimBenEing& eing, bool& layout);
+    void TransferRow(std::size_t i, KestrelSimBenEing& eing, bool& layout);
 
     // The value a control's id stands for; null (and a failed assertion) for
     // an id that is not a row of this list.

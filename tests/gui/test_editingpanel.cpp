@@ -42,7 +42,7 @@ wxPoint Mitte(const wxWindow* w)
 
 template <class T> T* As(wxSizerItem* item)
 {
-    return item && item->IsWindow() ? wxDynamicCast(item->GetWindow(), T) : nullptr;
+    return item && item->IsWindow() ? dynamic_cast<T*>(item->GetWindow()) : nullptr;
 }
 
 class EditingPanelTest : public testing::Test
@@ -250,7 +250,7 @@ TEST_F(EditingPanelTest, UnusedGroupShowsOneCentredLine)
     Add(0, "y");
     Build();
     ASSERT_EQ(m_panel->GetChildren().size(), 1u);
-    auto* text = wxDynamicCast(m_panel->GetChildren().front(), wxStaticText);
+    auto* text = dynamic_cast<wxStaticText*>(m_panel->GetChildren().front());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetLabelText(), wxString(_("unbenutzt")) + ": Eingaenge");
     wxSizerItem* item = m_panel->GetSizer()->GetItem(text);
@@ -278,8 +278,11 @@ TEST_F(EditingPanelTest, UnavailableValuesAreBlankAndDisabled)
         m_group.m_lists[0]->clear();
         m_group.m_showUnavailable = zeigen;
         Add(1, "T", 43, 1).m_NichtVerfuegbar = true;
-        Add(2, "N", 1, 215).m_NichtVerfuegbar = true;
+        KestrelSimBenEing& nEing = Add(2, "N", 1, 215);
         Build();
+        nEing.m_InBearbeitung = true;
+        nEing.m_NichtVerfuegbar = true;
+        m_panel->TransferDataToWindow();
         const Row t = GetRow(0), n = GetRow(1);
         EXPECT_EQ(t.toggle->GetLabelText(), zeigen ? WertAusEin::GetText(1) : wxString());
         EXPECT_EQ(t.toggle->GetValue(), zeigen);
@@ -289,7 +292,8 @@ TEST_F(EditingPanelTest, UnavailableValuesAreBlankAndDisabled)
         EXPECT_FALSE(n.spin->IsEnabled());
         EXPECT_EQ(n.unitText->GetLabelText(), Einheit(1).GetTextEh());
 
-        // Available again: the controls come back.
+        // Available again: the controls come back, also in a field that was
+        // being typed into when its value went away.
         (*m_group.m_lists[0])[1]->m_NichtVerfuegbar = false;
         m_panel->TransferDataToWindow();
         EXPECT_EQ(n.text->GetValue(), Wert(215, Einheit(1)).GetTextZahl());
@@ -632,7 +636,7 @@ TEST_F(EditingPanelTest, RefreshWithoutChangesTouchesNoText)
 
     int textEvents = 0;
     for (wxWindow* child : m_panel->GetChildren())
-        if (wxTextCtrl* text = wxDynamicCast(child, wxTextCtrl))
+        if (wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(child))
             text->Bind(wxEVT_TEXT,
                        [&](wxCommandEvent& ev)
                        {
