@@ -1,7 +1,7 @@
 #include "mainframe/editingpanel.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
