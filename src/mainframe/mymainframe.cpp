@@ -24,6 +24,7 @@
 #include "kalvano.h"
 #include "mainframe/datdateidroptarget.h"
 #include "mainframe/dattreeitemdata.h"
+#include "mainframe/editingpanel.h"
 #include "simulation/simgroup.h"
 
 MyMainFrame::MyMainFrame(bool interactive)
@@ -431,7 +432,8 @@ void MyMainFrame::ShowPageForItem(const wxTreeItemId& item)
     m_scrolledPages->Layout();
 }
 
-wxWindow* MyMainFrame::BuildEditingPage(SimGroup&, int)
+wxWindow* MyMainFrame::BuildEditingPage(SimGroup& group, int listIndex)
 {
-    return nullptr;
+    return new EditingPanel(&group, listIndex, m_scrolledPages, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTAB_TRAVERSAL, "panel");
 }
