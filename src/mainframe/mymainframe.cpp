@@ -175,7 +175,8 @@ void MyMainFrame::OnInfo(wxCommandEvent& event)
 
 void MyMainFrame::UpdateButtons()
 {
-    DatDatei* datei = GetDatDateiOfItem(m_treeCtrl->GetSelection());
+    const wxTreeItemId selected = m_treeCtrl->GetSelection();
+    DatDatei* datei = selected.IsOk() && m_treeCtrl->IsSelected(selected) ? GetDatDateiOfItem(selected) : nullptr;
     m_buttonBedienoberflaeche->Enable(datei && datei->HasOperatingInterface() && !datei->WithGui());
     m_buttonSimulatorBeenden->Enable(datei && datei->IsActive());
     Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);

@@ -8,4 +8,7 @@ namespace platform
 // characters) contains `titlePart` to close, as the window manager's close
 // button would. False when no such window was found; nothing is sent then.
 bool CloseProcessWindow(long pid, const std::string& titlePart);
+
+// Whether process `pid` shows such a window (the same search, nothing sent).
+bool HasProcessWindow(long pid, const std::string& titlePart);
 } // namespace platform

@@ -89,8 +89,11 @@ bool FindWindow(Display* dpy, Window w, long pid, const std::string& part, Atom 
     for (Window child : list)
     {
         long owner = 0;
-        if (WindowPid(dpy, child, pidAtom, owner) && owner == pid &&
-            WindowTitle(dpy, child, netName, utf8).find(part) != std::string::npos)
+        // A GTK process owns unmapped helper windows with its pid too; only a
+        // shown window is the one a user could close.
+        XWindowAttributes attrs;
+        if (WindowPid(dpy, child, pidAtom, owner) && owner == pid && XGetWindowAttributes(dpy, child, &attrs) &&
+            attrs.map_state == IsViewable && WindowTitle(dpy, child, netName, utf8).find(part) != std::string::npos)
         {
             found = child;
             return true;
@@ -102,7 +105,10 @@ bool FindWindow(Display* dpy, Window w, long pid, const std::string& part, Atom 
 }
 } // namespace
 
-bool CloseProcessWindow(long pid, const std::string& titlePart)
+namespace
+{
+// Finds the window and, if `close`, asks it to close.
+bool FindAndClose(long pid, const std::string& titlePart, bool close)
 {
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy)
@@ -116,7 +122,7 @@ bool CloseProcessWindow(long pid, const std::string& titlePart)
 
     Window target = 0;
     const bool found = FindWindow(dpy, DefaultRootWindow(dpy), pid, titlePart, pidAtom, netName, utf8, target);
-    if (found)
+    if (found && close)
     {
         XEvent ev;
         std::memset(&ev, 0, sizeof ev);
@@ -132,5 +138,16 @@ bool CloseProcessWindow(long pid, const std::string& titlePart)
     XSetErrorHandler(previous);
     XCloseDisplay(dpy);
     return found;
+}
+} // namespace
+
+bool CloseProcessWindow(long pid, const std::string& titlePart)
+{
+    return FindAndClose(pid, titlePart, true);
+}
+
+bool HasProcessWindow(long pid, const std::string& titlePart)
+{
+    return FindAndClose(pid, titlePart, false);
 }
 } // namespace platform

@@ -6,6 +6,8 @@
 
 #include "dialoghook.h"
 #include "kalvano.h"
+#include "simulation/datasimulation.h"
+#include "simulation/einheit.h"
 #include "testsupport.h"
 
 int main(int argc, char** argv)
@@ -22,6 +24,9 @@ int main(int argc, char** argv)
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
     InstallUnexpectedDialogGuard();
+    // As the application's start-up does, once the language is set.
+    Einheit::InitTexte();
+    KestrelSimChoices::Init();
 
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();

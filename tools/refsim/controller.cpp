@@ -115,6 +115,15 @@ std::vector<simproto::GroupLayout> Controller::Layout() const
     return layout;
 }
 
+void Controller::ChangeFirstGroup()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_groups.empty() || m_items.empty() || m_items[0].empty() || m_items[0][0].empty())
+        return;
+    m_groups[0].name += " (neu)";
+    m_items[0][0][0].desc.name += " (neu)";
+}
+
 simproto::Bytes Controller::Structure() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -15,6 +15,8 @@ public:
     Controller(int outdoorTenths, int clockMinutes);
 
     simproto::Bytes Structure() const;
+    // The first group gets a new name and its first item a new description.
+    void ChangeFirstGroup();
     simproto::Bytes Descriptions() const;
     simproto::Bytes Values();
     std::vector<simproto::GroupStatus> Status() const;

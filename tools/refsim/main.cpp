@@ -291,10 +291,19 @@ private:
             shortable = true;
             break;
         case simproto::CmdStatus:
-            reply = simproto::EncodeStatus(m_controller.Status());
+        {
+            std::vector<simproto::GroupStatus> status = m_controller.Status();
+            if (++m_statusRequests == m_scenario.changesAt && !status.empty())
+            {
+                m_controller.ChangeFirstGroup();
+                status[0].namesChanged = true;
+                status[0].descriptionsChanged = true;
+            }
+            reply = simproto::EncodeStatus(status);
             if (m_scenario.statusLength >= 0)
                 reply.resize(static_cast<std::size_t>(m_scenario.statusLength));
             break;
+        }
         default:
             break; // unknown commands get an empty reply
         }
@@ -308,6 +317,7 @@ private:
     Controller m_controller;
     Log m_log;
     bool m_muted = false;
+    int m_statusRequests = 0;
 };
 
 // The operating interface: a small window listing the simulated inputs.

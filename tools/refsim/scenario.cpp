@@ -53,6 +53,8 @@ Scenario ParseScenario(const std::string& text)
             sc.noPipe = Number(value) != 0;
         else if (key == "mute_from")
             sc.muteFrom = Number(value);
+        else if (key == "changes_at")
+            sc.changesAt = Number(value);
         else if (key == "exit_after_ms")
             sc.exitAfterMs = Number(value);
         else if (key == "ignore_close")

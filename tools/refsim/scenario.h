@@ -16,6 +16,7 @@ struct Scenario
     int exitAfterMs = -1;             // end the process after this long
     bool ignoreClose = false;         // keep running when the pipe closes
     int statusLength = -1;            // status reply of this many bytes instead of two per group
+    int changesAt = -1;               // the status reply of this request (1 = first) reports new names and descriptions
     bool shortReplies = false;        // cut the last byte off every structure, description and values reply
     int partialFrom = -1;             // from this command on: announce 100 bytes, send 10
     int hugeFrom = -1;                // from this command on: announce 0xFFFFFFF0 bytes
