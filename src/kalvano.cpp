@@ -23,6 +23,7 @@ Kalvano::Kalvano() = default;
 
 Kalvano::~Kalvano()
 {
+    m_visuSimulation.Stop(false);
     // Absent when the command line was refused before the settings were made.
     if (ProgramConfig::Exists())
     {
