@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dnd.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -260,4 +261,29 @@ TEST_F(MainWindowTest, ChangedDescriptionsRebuildTheShownPage)
     EXPECT_EQ(Frame()->m_treeCtrl->GetItemText(group.m_treeItem), oldName + " (neu)");
     EXPECT_TRUE((*group.m_lists[0])[0]->m_Name.EndsWith(" (neu)"));
     EXPECT_EQ(Frame()->m_treeCtrl->GetSelection(), group.m_treeItem);
+}
+
+TEST_F(MainWindowTest, DroppedFilesAreLoadedInTheOrderDelivered)
+{
+    Open(true);
+    wxDropTarget* target = Frame()->m_treeCtrl->GetDropTarget();
+    auto* files = dynamic_cast<wxFileDropTarget*>(target);
+    ASSERT_NE(files, nullptr) << "interactive mode accepts files";
+    const wxString a = m_tmp.File("a.dat");
+    const wxString b = m_tmp.File("b.dat");
+    WriteFileBytes(a, DatFileBytes(DevWren, ""));
+    WriteFileBytes(b, DatFileBytes(DevFinch, ""));
+    wxArrayString dropped;
+    dropped.Add(b);
+    dropped.Add(a);
+    EXPECT_TRUE(files->OnDropFiles(10, 10, dropped));
+    ASSERT_EQ(Mgr().GetDateien().size(), 2u);
+    EXPECT_EQ(Mgr().GetDateien()[0]->m_Path, b);
+    EXPECT_EQ(Mgr().GetDateien()[1]->m_Path, a);
+}
+
+TEST_F(MainWindowTest, DisplayOnlyAcceptsNoDrops)
+{
+    Open(false);
+    EXPECT_EQ(Frame()->m_treeCtrl->GetDropTarget(), nullptr);
 }
