@@ -19,7 +19,7 @@ public:
 
     // A pipe server at `pipePath` running `scenario` (see scenarios.h).
     bool StartPipeServer(const std::string& pipePath, const std::string& scenario);
-    // A program with one top-level window per title, created in this order. It
+    // (Windows) A program with one top-level window per title, in this order. It
     // ends when one of them gets the close message; its exit code is that
     // window's place in the list, counted from 1.
     bool StartWindows(const std::vector<std::string>& titles);

@@ -139,11 +139,6 @@ bool Peer::StartPipeServer(const std::string& pipePath, const std::string& scena
     return true;
 }
 
-bool Peer::StartWindows(const std::vector<std::string>&)
-{
-    return false; // top-level windows are tested with the toolkit on this side
-}
-
 InstallEntries::InstallEntries()
 {
     char folder[] = "/tmp/kv-install-XXXXXX";

@@ -2,12 +2,16 @@
 // against the POSIX side natively and against the Windows side under Wine.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "peers.h"
 #include "scenarios.h"
+#include "platform/filereplace.h"
 #include "platform/installlocation.h"
 #include "platform/pipefolder.h"
 #include "platform/pipesocket.h"
@@ -155,7 +159,7 @@ void SilentServer()
     const long long took = NowMs() - start;
     std::printf("  silent read gave up after %lld ms\n", took);
     CHECK(took >= ChunkMs - 50);
-    CHECK(took < ChunkMs + 2500);
+    CHECK(took < ChunkMs + 1500);
     CHECK(socket.IsOpen());
 
     std::string echo;
@@ -317,17 +321,15 @@ void InstallLocation()
         CHECK(platform::ReadInstallLocation(entries.Entries()).empty());
 }
 
+#ifdef _WIN32
+// On X11 the toolkit's own tests open the windows to close.
 void WindowClose()
 {
     g_case = "window close";
     // The first title has "Simulator" only beyond the 80 characters looked at.
     const std::string longTitle = std::string(85, 'x') + " Simulator";
     Peer peer;
-    if (!peer.StartWindows({longTitle, "Kestrel-Simulator Visualisation", "Kestrel Tools"}))
-    {
-        std::printf("  skipped: top-level windows are tested with the toolkit here\n");
-        return;
-    }
+    CHECK(peer.StartWindows({longTitle, "Kestrel-Simulator Visualisation", "Kestrel Tools"}));
     CHECK(!platform::CloseProcessWindow(peer.Pid(), "No such title"));
     CHECK(!platform::CloseProcessWindow(platform::CurrentProcessId(), "Simulator"));
 
@@ -342,6 +344,38 @@ void WindowClose()
     CHECK(peer.WaitEnd(PeerStartMs, code));
     std::printf("  window closed, process ended after %lld ms\n", NowMs() - start);
     CHECK(code == 2); // the second window, not the first
+}
+#endif
+
+// The settings file is replaced as a whole or not at all.
+void FileReplace()
+{
+    g_case = "file replace";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kv-replace-" + std::to_string(platform::CurrentProcessId()));
+    fs::remove_all(dir);
+    CHECK(fs::create_directory(dir));
+    const std::string file = (dir / "Kalvano.ini").u8string();
+    auto content = [](const std::string& path)
+    {
+        std::ifstream in(fs::u8path(path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    const std::string binary("first\r\nline\0with nul\n", 21);
+    CHECK(platform::ReplaceFileContents(file, binary) == 0); // a new file
+    CHECK(content(file) == binary);
+    CHECK(platform::ReplaceFileContents(file, "second") == 0); // an existing one
+    CHECK(content(file) == "second");
+    CHECK(platform::ReplaceFileContents(file, "") == 0);
+    CHECK(content(file).empty());
+    CHECK(platform::ReplaceFileContents((dir / "missing" / "Kalvano.ini").u8string(), "x") != 0);
+
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        entries += entry.path().filename() == "Kalvano.ini" ? 0 : 1;
+    CHECK(entries == 0); // no temporary file is left behind
+    fs::remove_all(dir);
 }
 
 void UserObjects()
@@ -379,7 +413,10 @@ int main()
         {"abort", AbortFromAnotherThread},
         {"process state", ProcessState},
         {"install location", InstallLocation},
+#ifdef _WIN32
         {"window close", WindowClose},
+#endif
+        {"file replace", FileReplace},
         {"user objects", UserObjects},
     };
     for (const auto& t : tests)
