@@ -49,8 +49,8 @@ public:
     bool IsOpen() const;
 
 private:
-    mutable std::mutex m_fdMutex; // Close and Abort against each other
-    std::atomic<int> m_fd{-1};     // on Windows the pipe's handle (handles fit in 32 bits)
+    mutable std::mutex m_fdMutex;       // Close and Abort against each other
+    std::atomic<int> m_fd{-1};          // on Windows the pipe's handle (handles fit in 32 bits)
     std::atomic<bool> m_aborted{false}; // Windows: Abort() reaches operations not yet issued
 };
 

@@ -43,9 +43,9 @@ HANDLE ToHandle(int fd)
 
 enum class Cancel
 {
-    Withdrawn,  // the operation is over without (further) effect
-    Completed,  // it completed after all: its transfer counts
-    Failed,     // it may still complete
+    Withdrawn, // the operation is over without (further) effect
+    Completed, // it completed after all: its transfer counts
+    Failed,    // it may still complete
 };
 
 Cancel CancelPendingIo(HANDLE handle, Operation& op, DWORD& transferred)
@@ -68,7 +68,6 @@ std::wstring Widen(const std::string& utf8)
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
     return wide;
 }
-
 } // namespace
 
 PipeSocket::~PipeSocket()

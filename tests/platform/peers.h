@@ -24,6 +24,9 @@ public:
     // window's place in the list, counted from 1.
     bool StartWindows(const std::vector<std::string>& titles);
 
+    // (Windows) The number of top-level windows the process has now.
+    int WindowCount() const;
+
 private:
     long m_pid = 0;
     void* m_handle = nullptr; // the process handle where there is one

@@ -167,8 +167,8 @@ bool InstallEntries::Set(const InstallEntry& machine, const InstallEntry& user)
         if (!both[i]->present)
             continue;
         // A section after the top level: its keys must not count.
-        const std::string text = "; written by the tests\nInstallLocation=" + both[i]->location +
-                                 "\n[Other]\nInstallLocation=/wrong/\n";
+        const std::string text =
+            "; written by the tests\nInstallLocation=" + both[i]->location + "\n[Other]\nInstallLocation=/wrong/\n";
         FILE* f = std::fopen(files[i].c_str(), "w");
         if (!f)
             return false;

@@ -47,8 +47,7 @@ std::wstring Quote(const std::wstring& arg)
 }
 
 // `exe` empty: the program named by the first argument, found on the search path.
-bool Launch(const std::wstring& exe, const std::vector<std::string>& args, long& pid, void*& handle,
-            bool quiet = false)
+bool Launch(const std::wstring& exe, const std::vector<std::string>& args, long& pid, void*& handle, bool quiet = false)
 {
     std::wstring commandLine = exe.empty() ? std::wstring() : Quote(exe);
     for (const std::string& arg : args)
@@ -109,6 +108,26 @@ bool Peer::WaitEnd(int timeoutMs, int& exitCode)
 bool Peer::StartPipeServer(const std::string& pipePath, const std::string& scenario)
 {
     return Launch(BesideMe(L"pipe_server.exe"), {pipePath, scenario}, m_pid, m_handle);
+}
+
+int Peer::WindowCount() const
+{
+    struct Search
+    {
+        DWORD pid;
+        int count;
+    } search{DWORD(m_pid), 0};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL
+        {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            s->count += owner == s->pid ? 1 : 0;
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.count;
 }
 
 bool Peer::StartWindows(const std::vector<std::string>& titles)
@@ -202,8 +221,7 @@ char PathSeparator()
 bool SystemHasNoUserObjectCount()
 {
     SetLastError(ERROR_SUCCESS);
-    return GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS) == 0 &&
-           GetLastError() == ERROR_CALL_NOT_IMPLEMENTED;
+    return GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS) == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED;
 }
 
 OwnWindows::OwnWindows(int count)

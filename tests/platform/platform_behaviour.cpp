@@ -304,9 +304,13 @@ void InstallLocation()
         {"machine entry wins", {true, machine}, {true, user}, machine},
         {"empty machine value", {true, ""}, {true, user}, user},
         {"both empty", {true, ""}, {true, ""}, ""},
-        {"expanded", {true, VariableReference("KV_BEHAVIOUR_ROOT") + sep + "sim" + sep, true}, {false, ""},
+        {"expanded",
+         {true, VariableReference("KV_BEHAVIOUR_ROOT") + sep + "sim" + sep, true},
+         {false, ""},
          std::string("ROOT") + sep + "sim" + sep},
-        {"unknown variable kept", {true, VariableReference("KV_BEHAVIOUR_UNSET") + sep, true}, {false, ""},
+        {"unknown variable kept",
+         {true, VariableReference("KV_BEHAVIOUR_UNSET") + sep, true},
+         {false, ""},
          VariableReference("KV_BEHAVIOUR_UNSET") + sep},
     };
     for (const Case& c : cases)
@@ -323,27 +327,42 @@ void InstallLocation()
 
 #ifdef _WIN32
 // On X11 the toolkit's own tests open the windows to close.
+bool WaitForWindows(const Peer& peer, int count)
+{
+    const long long deadline = NowMs() + PeerStartMs;
+    while (peer.WindowCount() < count && NowMs() < deadline)
+        platform::SleepMs(20);
+    return peer.WindowCount() >= count;
+}
+
 void WindowClose()
 {
     g_case = "window close";
-    // The first title has "Simulator" only beyond the 80 characters looked at.
-    const std::string longTitle = std::string(85, 'x') + " Simulator";
-    Peer peer;
-    CHECK(peer.StartWindows({longTitle, "Kestrel-Simulator Visualisation", "Kestrel Tools"}));
-    CHECK(!platform::CloseProcessWindow(peer.Pid(), "No such title"));
-    CHECK(!platform::CloseProcessWindow(platform::CurrentProcessId(), "Simulator"));
-
-    // The windows appear some time after the start.
-    const long long deadline = NowMs() + PeerStartMs;
-    bool closed = false;
-    while (!(closed = platform::CloseProcessWindow(peer.Pid(), "Simulator")) && NowMs() < deadline)
-        platform::SleepMs(20);
-    CHECK(closed);
-    const long long start = NowMs();
     int code = -1;
-    CHECK(peer.WaitEnd(PeerStartMs, code));
-    std::printf("  window closed, process ended after %lld ms\n", NowMs() - start);
-    CHECK(code == 2); // the second window, not the first
+    {
+        // Only the title's first 80 characters count.
+        Peer peer;
+        CHECK(peer.StartWindows({std::string(75, 'x') + " Kestrel-Simulator"}));
+        CHECK(WaitForWindows(peer, 1));
+        CHECK(!platform::CloseProcessWindow(peer.Pid(), "Simulator"));
+        CHECK(!peer.WaitEnd(0, code));
+        CHECK(platform::CloseProcessWindow(peer.Pid(), "xxx Kes"));
+        CHECK(peer.WaitEnd(PeerStartMs, code));
+        CHECK(code == 1);
+    }
+    {
+        Peer peer;
+        CHECK(peer.StartWindows({"Kestrel Tools", "Kestrel-Simulator Visualisation", "Other"}));
+        CHECK(WaitForWindows(peer, 3));
+        CHECK(!platform::CloseProcessWindow(peer.Pid(), "No such title"));
+        CHECK(!platform::CloseProcessWindow(platform::CurrentProcessId(), "Simulator"));
+        CHECK(!peer.WaitEnd(0, code));
+        CHECK(platform::CloseProcessWindow(peer.Pid(), "Simulator"));
+        const long long start = NowMs();
+        CHECK(peer.WaitEnd(PeerStartMs, code));
+        std::printf("  window closed, process ended after %lld ms\n", NowMs() - start);
+        CHECK(code == 2); // the window whose title matched
+    }
 }
 #endif
 
