@@ -13,6 +13,7 @@ foreach(size 16 24 32 48 64 96 128 192 256)
 endforeach()
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/generated/kalvano.ico
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND ${KALVANO_MAGICK} ${KALVANO_ICON_PNGS} -depth 8 ${CMAKE_BINARY_DIR}/generated/kalvano.ico
   DEPENDS ${KALVANO_ICON_PNGS}
   VERBATIM)
