@@ -137,9 +137,11 @@ bool Peer::StartWindows(const std::vector<std::string>& titles)
 
 namespace
 {
+// Keys of their own, so a run on a real machine leaves an installed package's
+// entries alone; the program's own keys differ only in the last name.
 const char* const g_keys[] = {
-    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Torvik-Simulator_is1",
-    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Torvik-Simulator_is1",
+    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KalvanoPlatformTest_is1",
+    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KalvanoPlatformTest_is1",
 };
 
 // Runs the system's registry tool; true when it reports success.
@@ -200,7 +202,10 @@ bool InstallEntries::SetMachineEntryIn64BitView(const std::string& location)
 
 std::vector<std::string> InstallEntries::Entries() const
 {
-    return platform::InstallEntryFiles();
+    std::vector<std::string> entries = platform::InstallEntryFiles();
+    for (std::string& entry : entries)
+        entry = entry.substr(0, entry.rfind('\\') + 1) + "KalvanoPlatformTest_is1";
+    return entries;
 }
 
 void SetEnv(const std::string& name, const std::string& value)
