@@ -27,7 +27,9 @@ public:
     PipeSocket(const PipeSocket&) = delete;
     PipeSocket& operator=(const PipeSocket&) = delete;
 
-    // One attempt. A peer whose user id is not `expectedUid` is dropped.
+    // One attempt. A peer whose user id is not `expectedUid` is dropped (not
+    // on Windows, where users have no numeric id: there the server end may
+    // only identify us, never act as us).
     ConnectResult Connect(const std::string& path, uint32_t expectedUid);
 
     enum class IoResult
@@ -47,8 +49,9 @@ public:
     bool IsOpen() const;
 
 private:
-    mutable std::mutex m_fdMutex; // Close and Abort against each other
-    std::atomic<int> m_fd{-1};
+    mutable std::mutex m_fdMutex;       // Close and Abort against each other
+    std::atomic<int> m_fd{-1};          // on Windows the pipe's handle (handles fit in 32 bits)
+    std::atomic<bool> m_aborted{false}; // Windows: Abort() reaches operations not yet issued
 };
 
 // Sleeps the calling thread.
