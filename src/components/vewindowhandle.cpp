@@ -3,20 +3,12 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
-#include <gdk/gdk.h>
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+#include "platform/nativewindow.h"
+#include "platform/userobjects.h"
 
 int64_t VeGetNativeWindowId(wxWindow* window)
 {
-    if (!window)
-        return 0;
-    GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
-    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-    // Under another display backend there is no X11 id to give.
-    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
-        return static_cast<int64_t>(GDK_WINDOW_XID(gdkWindow));
-    return 0;
+    return window ? platform::NativeWindowId(window->GetHandle()) : 0;
 }
 
 namespace
@@ -32,6 +24,10 @@ int CountWithChildren(const wxWindow* window)
 
 int VeCountWindowObjects()
 {
+    // The system's own count where it gives one (USER objects on Windows).
+    const int system = platform::UserObjectCount();
+    if (system >= 0)
+        return system;
     int n = 0;
     // Owned top-level windows (dialogs) are children of their owner too: count
     // from the ownerless ones only, so none is counted twice.

@@ -1,0 +1,18 @@
+#include "platform/nativewindow.h"
+
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+namespace platform
+{
+int64_t NativeWindowId(void* nativeHandle)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(nativeHandle);
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    // Under another display backend there is no X11 id to give.
+    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
+        return static_cast<int64_t>(GDK_WINDOW_XID(gdkWindow));
+    return 0;
+}
+} // namespace platform

@@ -1,0 +1,10 @@
+#include "platform/nativewindow.h"
+
+namespace platform
+{
+int64_t NativeWindowId(void* nativeHandle)
+{
+    // The native handle is the window's HWND, which simulators take as a number.
+    return static_cast<int64_t>(reinterpret_cast<intptr_t>(nativeHandle));
+}
+} // namespace platform
