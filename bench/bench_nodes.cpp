@@ -6,6 +6,7 @@
 
 #include <glib.h>
 #include <wx/app.h>
+#include <wx/panel.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -147,6 +148,7 @@ void Memory(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
     std::vector<double> perNode;
+    std::vector<double> barePerPage;
     bool ok = true;
     for (auto _ : state)
     {
@@ -165,11 +167,25 @@ void Memory(benchmark::State& state)
         PumpUntil([] { return false; }, 100);
         const long long after = RssBytes();
         perNode.push_back(double(after - before) / nodes);
+
+        // For comparison: what the same controls cost alone, one bare page per node.
+        std::vector<wxPanel*> bare;
+        const long long bareBefore = RssBytes();
+        for (int i = 0; i < nodes; ++i)
+        {
+            bare.push_back(BuildBarePage(program.m_frame, 100));
+            bare.back()->Hide();
+        }
+        PumpUntil([] { return false; }, 100);
+        barePerPage.push_back(double(RssBytes() - bareBefore) / nodes);
+        for (wxPanel* page : bare)
+            page->Destroy();
         state.SetIterationTime(0.001);
     }
     if (!ok)
         state.SkipWithError("a node did not start");
     state.counters["kb_per_node"] = Median(perNode) / 1024;
+    state.counters["bare_page_kb"] = Median(barePerPage) / 1024;
 }
 
 // Time the GUI thread spends waiting for events, summed by the main loop's poll.

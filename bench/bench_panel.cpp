@@ -169,8 +169,10 @@ void Transfer(benchmark::State& state)
     panel->Destroy();
 }
 
+} // namespace
+
 // The controls a page of these rows has, created without the page's logic.
-wxPanel* BuildBare(wxWindow* parent, int items)
+wxPanel* BuildBarePage(wxWindow* parent, int items)
 {
     auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     auto* grid = new wxFlexGridSizer(0, 4, 1, 0);
@@ -204,6 +206,8 @@ wxPanel* BuildBare(wxWindow* parent, int items)
     return panel;
 }
 
+namespace
+{
 void Build(benchmark::State& state)
 {
     const int items = int(state.range(0));
@@ -220,7 +224,7 @@ void Build(benchmark::State& state)
         const auto t1 = Clock::now();
         delete panel;
         const auto t2 = Clock::now();
-        wxPanel* bare = BuildBare(stage.m_frame, items);
+        wxPanel* bare = BuildBarePage(stage.m_frame, items);
         const auto t3 = Clock::now();
         delete bare;
         kalvano.push_back(Micros(t1 - t0));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <wx/panel.h>
 #include <wx/string.h>
 
 namespace bench
@@ -45,6 +46,10 @@ long long RssBytes();
 // The figure and its limit as counters; `kalvano` and `limit` are the times
 // of each iteration in microseconds. The ratio is of the medians.
 void ReportRatio(benchmark::State& state, const std::vector<double>& kalvano, const std::vector<double>& limit);
+
+// The controls of a page of `items` rows (every fourth a two-state value, the
+// others numbers with a fixed unit) created bare, in the page's sizers.
+wxPanel* BuildBarePage(wxWindow* parent, int items);
 
 // The reference simulator started directly, with a minimal client on its pipe.
 class RawSimulator

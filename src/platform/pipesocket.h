@@ -49,6 +49,8 @@ public:
 private:
     mutable std::mutex m_fdMutex; // Close and Abort against each other
     std::atomic<int> m_fd{-1};
+    int m_readTimeoutMs = -1; // what the socket has set, -1: not yet
+    int m_writeTimeoutMs = -1;
 };
 
 // Sleeps the calling thread.

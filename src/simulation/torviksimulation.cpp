@@ -661,7 +661,9 @@ void TorvikSimulation::WaitForPid(bool silent, bool fromWorker)
     const long pid = m_pid;
     if (pid <= 0)
         return;
-    bool ended = false;
+    // Looked at before the first pause: when all nodes stop, most simulators
+    // have ended during the common pause already.
+    bool ended = platform::ProcessHasEnded(pid);
     for (int i = 0; i < EndWaitRounds && !ended; ++i)
     {
         if (fromWorker && m_abort)
