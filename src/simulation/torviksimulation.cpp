@@ -19,6 +19,7 @@
 #include "ipc/veipc.h"
 #include "mainframe/mymainframe.h"
 #include "platform/pipefolder.h"
+#include "platform/pipesocket.h"
 #include "platform/processstate.h"
 #include "kalvano.h"
 #include "simulation/simexepath.h"
@@ -491,7 +492,7 @@ bool TorvikSimulation::DoCyclicDataExchange()
         if (!m_ipcClient->WriteMessage(changes.data(), changes.size()))
             return false;
         // The simulator takes the values before it is asked for them again.
-        wxMilliSleep(PauseAfterChangesMs);
+        platform::SleepMs(PauseAfterChangesMs);
     }
     return ReadStatus() && ReadValues();
 }
