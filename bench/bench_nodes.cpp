@@ -242,8 +242,11 @@ void RegisterNodes()
 {
     const std::vector<int> startCounts = g_smoke ? std::vector<int>{1, 4} : std::vector<int>{1, 4, 16, 32};
     for (int nodes : startCounts)
-        benchmark::RegisterBenchmark("start", Start)->Arg(nodes)->UseManualTime()->Iterations(Iterations(3))->Unit(
-            benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("start", Start)
+            ->Arg(nodes)
+            ->UseManualTime()
+            ->Iterations(Iterations(3))
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("stop", Stop)
         ->Arg(g_smoke ? 2 : 16)
         ->UseManualTime()

@@ -139,13 +139,12 @@ RawSimulator::RawSimulator(const wxString& datPath)
         return;
     static int counter = 0;
     const std::string name = "raw-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    const std::string exe = (wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() +
-                             "/sim/Kestrel-Simulator")
-                                .utf8_string();
+    const std::string exe =
+        (wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator").utf8_string();
     const std::string dat = datPath.utf8_string();
     const std::string self = std::to_string(::getpid());
-    std::vector<std::string> args = {exe,  "ServerNr", name, "IPC-V", "3",   "NoGUI",     "*NoInp", "Model",
-                                     "0",  "ProcID",   self, "*ParWndH", "0", "*DE", dat, ""};
+    std::vector<std::string> args = {exe, "ServerNr", name, "IPC-V",    "3", "NoGUI", "*NoInp", "Model",
+                                     "0", "ProcID",   self, "*ParWndH", "0", "*DE",   dat,      ""};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

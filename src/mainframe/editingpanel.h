@@ -102,7 +102,7 @@ private:
     };
     std::vector<TextMass> m_textMasse; // widths measured so far, by unit and range
     int m_toggleBreite = 0;            // of the widest two-state label, 0: not measured
-    int m_textInhalt = 0; // widest text, without the field's frame
+    int m_textInhalt = 0;              // widest text, without the field's frame
     int m_textBreite = 0;
     int m_textHoehe = -1;
 

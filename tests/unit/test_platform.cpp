@@ -127,8 +127,8 @@ TEST(PipeClient, ConnectScheduleAndIdleClient)
 TEST(Sleep, SignalsDoNotCutAPauseShort)
 {
     // A child's end arrives as a signal; the pauses of the stop sequence must sleep out their time.
-    struct sigaction quiet{};
-    struct sigaction old{};
+    struct sigaction quiet = {};
+    struct sigaction old = {};
     quiet.sa_handler = [](int) {};
     ASSERT_EQ(sigaction(SIGUSR1, &quiet, &old), 0);
     const pthread_t sleeper = pthread_self();
