@@ -149,6 +149,7 @@ void Memory(benchmark::State& state)
     const int nodes = int(state.range(0));
     std::vector<double> perNode;
     std::vector<double> barePerPage;
+    std::vector<double> withoutPage;
     bool ok = true;
     for (auto _ : state)
     {
@@ -160,20 +161,24 @@ void Memory(benchmark::State& state)
         PumpUntil([] { return false; }, 100);
         const long long before = RssBytes();
         for (int i = 1; i <= nodes; ++i)
-        {
             ok = program.Add(paths[size_t(i)]) && ok;
-            program.ShowFirstPage(*program.m_mgr->GetDateien().back());
-        }
+        PumpUntil([] { return false; }, 100);
+        const long long started = RssBytes();
+        for (int i = 1; i <= nodes; ++i)
+            program.ShowFirstPage(*program.m_mgr->GetDateien()[size_t(i)]);
         PumpUntil([] { return false; }, 100);
         const long long after = RssBytes();
         perNode.push_back(double(after - before) / nodes);
+        withoutPage.push_back(double(started - before) / nodes);
 
         // For comparison: what the same controls cost alone, one bare page per node.
         std::vector<wxPanel*> bare;
         const long long bareBefore = RssBytes();
+        // Shown once, as each node's page was, then hidden.
         for (int i = 0; i < nodes; ++i)
         {
-            bare.push_back(BuildBarePage(program.m_frame, 100));
+            bare.push_back(BuildBarePage(program.m_frame, 100, false)); // the simulator's 100 numbers
+            PumpUntil([] { return false; }, 20);
             bare.back()->Hide();
         }
         PumpUntil([] { return false; }, 100);
@@ -186,6 +191,7 @@ void Memory(benchmark::State& state)
         state.SkipWithError("a node did not start");
     state.counters["kb_per_node"] = Median(perNode) / 1024;
     state.counters["bare_page_kb"] = Median(barePerPage) / 1024;
+    state.counters["without_page_kb"] = Median(withoutPage) / 1024;
 }
 
 // Time the GUI thread spends waiting for events, summed by the main loop's poll.

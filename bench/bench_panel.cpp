@@ -172,7 +172,7 @@ void Transfer(benchmark::State& state)
 } // namespace
 
 // The controls a page of these rows has, created without the page's logic.
-wxPanel* BuildBarePage(wxWindow* parent, int items)
+wxPanel* BuildBarePage(wxWindow* parent, int items, bool toggles)
 {
     auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     auto* grid = new wxFlexGridSizer(0, 4, 1, 0);
@@ -182,7 +182,7 @@ wxPanel* BuildBarePage(wxWindow* parent, int items)
     {
         grid->Add(new wxStaticText(panel, wxID_ANY, wxString::Format("%d: Wert %d", i + 1, i + 1)), 0,
                   wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
-        if (IsToggleRow(i))
+        if (toggles && IsToggleRow(i))
             grid->Add(new wxToggleButton(panel, i, "Aus"), 0, wxEXPAND | wxALIGN_CENTER_VERTICAL, 1);
         else
         {

@@ -47,9 +47,9 @@ long long RssBytes();
 // of each iteration in microseconds. The ratio is of the medians.
 void ReportRatio(benchmark::State& state, const std::vector<double>& kalvano, const std::vector<double>& limit);
 
-// The controls of a page of `items` rows (every fourth a two-state value, the
-// others numbers with a fixed unit) created bare, in the page's sizers.
-wxPanel* BuildBarePage(wxWindow* parent, int items);
+// The controls of a page of `items` rows (numbers with a fixed unit; with
+// `toggles` every fourth a two-state value) created bare, in the page's sizers.
+wxPanel* BuildBarePage(wxWindow* parent, int items, bool toggles = true);
 
 // The reference simulator started directly, with a minimal client on its pipe.
 class RawSimulator
