@@ -64,7 +64,7 @@ void Exchange(benchmark::State& state)
 
 void RegisterExchange()
 {
-    for (int items : {16, 64, 255})
+    for (int items : Sizes())
         benchmark::RegisterBenchmark("exchange", Exchange)
             ->Arg(items)
             ->UseManualTime()

@@ -209,7 +209,7 @@ gint TimedPoll(GPollFD* fds, guint nfds, gint timeout)
 void GuiBusy(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
-    const int windowMs = g_smoke ? 600 : 5000;
+    const int windowMs = g_smoke ? 200 : 5000;
     std::vector<double> share;
     bool ok = true;
     for (auto _ : state)
@@ -246,7 +246,7 @@ void GuiBusy(benchmark::State& state)
 
 void RegisterNodes()
 {
-    const std::vector<int> startCounts = g_smoke ? std::vector<int>{1, 4} : std::vector<int>{1, 4, 16, 32};
+    const std::vector<int> startCounts = g_smoke ? std::vector<int>{1} : std::vector<int>{1, 4, 16, 32};
     for (int nodes : startCounts)
         benchmark::RegisterBenchmark("start", Start)
             ->Arg(nodes)
@@ -259,7 +259,7 @@ void RegisterNodes()
         ->Iterations(Iterations(3))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("memory", Memory)
-        ->Arg(g_smoke ? 2 : 16)
+        ->Arg(g_smoke ? 1 : 16)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

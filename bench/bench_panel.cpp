@@ -237,13 +237,13 @@ void Build(benchmark::State& state)
 
 void RegisterPanel()
 {
-    for (int items : {16, 64, 255})
+    for (int items : Sizes())
         benchmark::RegisterBenchmark("transfer", Transfer)
             ->Arg(items)
             ->UseManualTime()
             ->Iterations(Iterations(items > 64 ? 100 : 300))
             ->Unit(benchmark::kMicrosecond);
-    for (int items : {16, 64, 255})
+    for (int items : Sizes())
         benchmark::RegisterBenchmark("build", Build)
             ->Arg(items)
             ->UseManualTime()

@@ -31,6 +31,11 @@ int Iterations(int full)
     return g_smoke ? 1 : full;
 }
 
+std::vector<int> Sizes()
+{
+    return g_smoke ? std::vector<int>{16} : std::vector<int>{16, 64, 255};
+}
+
 const wxString& WorkDir()
 {
     static const wxString dir = []

@@ -23,6 +23,9 @@ extern bool g_smoke;
 // Iterations of a benchmark: `full` normally, 1 in a smoke run.
 int Iterations(int full);
 
+// The list sizes the figures are shown for; the smallest only in a smoke run.
+std::vector<int> Sizes();
+
 // A fresh folder for this run (removed at exit).
 const wxString& WorkDir();
 
