@@ -13,6 +13,7 @@
 #include "components/vetranslate.h"
 #include "components/vewindowhandle.h"
 #include "mainframe/mymainframe.h"
+#include "platform/pipesocket.h"
 #include "simulation/simgroup.h"
 #include "simulation/torviksimulation.h"
 #include "stopallevent.h"
@@ -132,7 +133,8 @@ void DatDateienMgr::StopAll()
         }
     }
 
-    wxMilliSleep(500);
+    // A simulator's end interrupts a plain sleep: this pause sleeps out its time.
+    platform::SleepMs(500);
     wxSafeYield(nullptr, false);
 
     while (!m_dateien.empty())
@@ -163,7 +165,7 @@ void DatDateienMgr::RestartWithoutOperatingInterface()
         return;
     DatDatei* datei = it->get();
     datei->StopSimulation(true);
-    wxMilliSleep(2000);
+    platform::SleepMs(2000);
     datei->StartSimulation(false, true, wxString(), -1);
 }
 

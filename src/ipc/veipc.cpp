@@ -1,6 +1,7 @@
 #include "ipc/veipc.h"
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include <wx/app.h>
@@ -10,6 +11,12 @@
 
 #include "platform/pipefolder.h"
 #include "platform/pipesocket.h"
+
+namespace
+{
+// Requests and changed values are far below this.
+constexpr uint32_t SmallMessage = 1024;
+} // namespace
 
 class VePipeClientImpl
 {
@@ -138,7 +145,16 @@ bool VePipeClient::WriteMessage(const void* data, uint32_t length)
     const unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                                      static_cast<unsigned char>(length >> 16),
                                      static_cast<unsigned char>(length >> 24)};
+    // A short message goes out in one piece: the simulator wakes once for it.
+    unsigned char whole[sizeof prefix + SmallMessage];
+    if (length <= SmallMessage)
+    {
+        std::memcpy(whole, prefix, sizeof prefix);
+        if (length)
+            std::memcpy(whole + sizeof prefix, data, length);
+        return m_pImpl->WriteBytes(whole, sizeof prefix + length);
+    }
     if (!m_pImpl->WriteBytes(prefix, sizeof prefix))
         return false;
-    return length == 0 || m_pImpl->WriteBytes(data, length);
+    return m_pImpl->WriteBytes(data, length);
 }

@@ -186,15 +186,19 @@ void EditingPanel::BuildRows()
             auto* toggle =
                 new wxToggleButton(this, id, "Aus", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
             // As wide as its widest label, so a new state never moves the columns.
-            int breite = toggle->GetBestSize().x;
-            for (const ZweiZustand& z : kZweiZustaende)
-                for (int32_t wert : {0, 1})
-                {
-                    toggle->SetLabel(wxControl::EscapeMnemonics(z.text(wert)));
-                    breite = std::max(breite, toggle->GetBestSize().x);
-                }
-            toggle->SetLabel("Aus");
-            toggle->SetMinSize(wxSize(breite, -1));
+            // All toggles look alike: the first one is measured for all.
+            if (m_toggleBreite == 0)
+            {
+                m_toggleBreite = toggle->GetBestSize().x;
+                for (const ZweiZustand& z : kZweiZustaende)
+                    for (int32_t wert : {0, 1})
+                    {
+                        toggle->SetLabel(wxControl::EscapeMnemonics(z.text(wert)));
+                        m_toggleBreite = std::max(m_toggleBreite, toggle->GetBestSize().x);
+                    }
+                toggle->SetLabel("Aus");
+            }
+            toggle->SetMinSize(wxSize(m_toggleBreite, -1));
             m_toggles[i] = toggle;
             grid->Add(toggle, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL, 1);
             toggle->Bind(wxEVT_TOGGLEBUTTON, &EditingPanel::OnToggle, this);
@@ -277,12 +281,23 @@ int EditingPanel::TextInhaltBreite(std::size_t i, const KestrelSimBenEing& eing)
     TextFeld& feld = m_textFelder[i];
     if (feld.breite == 0 || feld.breiteEh != w.m_Eh.GetNr() || feld.breiteMin != w.m_Min || feld.breiteMax != w.m_Max)
     {
-        wxTextCtrl* text = m_texts[i];
-        int breite = 0;
-        for (const wxString& muster : {w.GetTextZahl(w.m_Min), w.GetTextZahl(w.m_Max), kMindestText})
-            breite = std::max(breite, text->GetTextExtent(muster).x);
-        // One more digit: room for the caret behind the last one.
-        feld.breite = breite + text->GetTextExtent("0").x;
+        // Measuring text is slow and most values of a list share unit and
+        // range: each combination is measured once per page.
+        const TextMass* mass = nullptr;
+        for (const TextMass& m : m_textMasse)
+            if (m.eh == w.m_Eh.GetNr() && m.min == w.m_Min && m.max == w.m_Max)
+                mass = &m;
+        if (!mass)
+        {
+            wxTextCtrl* text = m_texts[i];
+            int breite = 0;
+            for (const wxString& muster : {w.GetTextZahl(w.m_Min), w.GetTextZahl(w.m_Max), kMindestText})
+                breite = std::max(breite, text->GetTextExtent(muster).x);
+            // One more digit: room for the caret behind the last one.
+            m_textMasse.push_back({w.m_Eh.GetNr(), w.m_Min, w.m_Max, breite + text->GetTextExtent("0").x});
+            mass = &m_textMasse.back();
+        }
+        feld.breite = mass->breite;
         feld.breiteEh = w.m_Eh.GetNr();
         feld.breiteMin = w.m_Min;
         feld.breiteMax = w.m_Max;

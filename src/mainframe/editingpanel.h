@@ -95,7 +95,14 @@ private:
         int32_t breiteEh = 0, breiteMin = 0, breiteMax = 0;
     };
     std::vector<TextFeld> m_textFelder;
-    int m_textInhalt = 0; // widest text, without the field's frame
+    struct TextMass
+    {
+        int32_t eh, min, max;
+        int breite;
+    };
+    std::vector<TextMass> m_textMasse; // widths measured so far, by unit and range
+    int m_toggleBreite = 0;            // of the widest two-state label, 0: not measured
+    int m_textInhalt = 0;              // widest text, without the field's frame
     int m_textBreite = 0;
     int m_textHoehe = -1;
 

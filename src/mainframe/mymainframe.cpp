@@ -26,6 +26,7 @@
 #include "mainframe/dattreeitemdata.h"
 #include "mainframe/editingpanel.h"
 #include "simulation/simgroup.h"
+#include "platform/pipesocket.h"
 
 MyMainFrame::MyMainFrame(bool interactive)
     : MainFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, -1),
@@ -242,9 +243,9 @@ void MyMainFrame::OnBedienoberflaecheStarten(wxCommandEvent&)
     // The waits are fixed; a message tells the user why the window does not react.
     wxBusyInfo info(_("Die Bedienoberfläche wird gestartet. Bitte warten..."), this);
     app->m_datDateienMgr->RestartWithoutOperatingInterface();
-    wxMilliSleep(2000);
+    platform::SleepMs(2000);
     datei->StopSimulation(true);
-    wxMilliSleep(2000);
+    platform::SleepMs(2000);
     datei->StartSimulation(true, true, wxString(), -1);
     UpdateButtons();
 }

@@ -52,6 +52,8 @@ private:
     mutable std::mutex m_fdMutex;       // Close and Abort against each other
     std::atomic<int> m_fd{-1};          // on Windows the pipe's handle (handles fit in 32 bits)
     std::atomic<bool> m_aborted{false}; // Windows: Abort() reaches operations not yet issued
+    int m_readTimeoutMs = -1;           // POSIX: what the socket has set, -1: not yet
+    int m_writeTimeoutMs = -1;
 };
 
 // Sleeps the calling thread.

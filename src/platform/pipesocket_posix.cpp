@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <time.h>
@@ -14,17 +14,18 @@ namespace platform
 {
 namespace
 {
-// poll() that survives signals; returns whether `events` became ready.
-bool WaitReady(int fd, short events, int timeoutMs)
+// The socket's own timeout bounds each blocking call, so a read or write is
+// one system call instead of a wait and a call. Set only when it changes.
+bool SetTimeout(int fd, int option, int timeoutMs, int& current)
 {
-    pollfd p{fd, events, 0};
-    for (;;)
-    {
-        const int rc = ::poll(&p, 1, timeoutMs);
-        if (rc < 0 && errno == EINTR)
-            continue;
-        return rc > 0 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
-    }
+    if (timeoutMs == current)
+        return true;
+    const int ms = timeoutMs > 0 ? timeoutMs : 1; // 0 would mean no timeout at all
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    if (::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) != 0)
+        return false;
+    current = timeoutMs;
+    return true;
 }
 } // namespace
 
@@ -61,6 +62,8 @@ PipeSocket::ConnectResult PipeSocket::Connect(const std::string& path, uint32_t 
     }
 
     std::lock_guard<std::mutex> lock(m_fdMutex);
+    m_readTimeoutMs = -1;
+    m_writeTimeoutMs = -1;
     m_fd = fd;
     return ConnectResult::Connected;
 }
@@ -70,14 +73,14 @@ PipeSocket::IoResult PipeSocket::ReadAll(void* buffer, std::size_t length, int t
     const int fd = m_fd;
     auto* p = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
+    if (fd < 0 || !SetTimeout(fd, SO_RCVTIMEO, timeoutMs, m_readTimeoutMs))
+        return IoResult::Failed;
     while (done < length)
     {
-        if (fd < 0 || !WaitReady(fd, POLLIN, timeoutMs))
-            return IoResult::Failed;
         const ssize_t n = ::recv(fd, p + done, length - done, 0);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) // 0: the server end closed
+        if (n <= 0) // 0: the server end closed (or Abort shut the socket down); EAGAIN: timed out
             return IoResult::Failed;
         done += static_cast<std::size_t>(n);
     }
@@ -89,15 +92,15 @@ PipeSocket::IoResult PipeSocket::WriteAll(const void* data, std::size_t length, 
     const int fd = m_fd;
     const auto* p = static_cast<const unsigned char*>(data);
     std::size_t done = 0;
+    if (fd < 0 || !SetTimeout(fd, SO_SNDTIMEO, timeoutMs, m_writeTimeoutMs))
+        return IoResult::Failed;
     while (done < length)
     {
-        if (fd < 0 || !WaitReady(fd, POLLOUT, timeoutMs))
-            return IoResult::Failed;
         // MSG_NOSIGNAL: a simulator that went away must not kill us with SIGPIPE.
-        const ssize_t n = ::send(fd, p + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        const ssize_t n = ::send(fd, p + done, length - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) // EAGAIN: timed out
             return IoResult::Failed;
         done += static_cast<std::size_t>(n);
     }

@@ -224,6 +224,15 @@ std::vector<simproto::GroupLayout> LayoutOf(const SimGroups& groups)
 
 simproto::Bytes TakeChangedValues(SimGroups& groups)
 {
+    // Nearly every exchange has nothing to send: that case costs one look per item.
+    bool any = false;
+    for (const auto& g : groups)
+        for (const auto& list : g->m_lists)
+            for (const auto& item : *list)
+                any = any || item->m_Geaendert;
+    if (!any)
+        return simproto::Bytes{simproto::CmdChangedValues};
+
     std::vector<simproto::ChangedValue> changes;
     for (auto& g : groups)
         for (std::size_t li = 0; li < g->m_lists.size(); ++li)
@@ -252,18 +261,38 @@ simproto::Bytes TakeChangedValues(SimGroups& groups)
 bool ApplyValues(const simproto::Bytes& reply, SimGroups& groups,
                  const std::function<void(SimGroup&, std::size_t)>& listChanged)
 {
-    std::vector<simproto::ValueRecord> values;
-    if (!simproto::DecodeValues(reply, LayoutOf(groups), values))
+    // Runs on every exchange: the records are read straight into the items,
+    // after one pass has made sure the reply holds all of them.
+    std::size_t needed = 0;
+    for (const auto& g : groups)
+    {
+        const std::size_t fixed = (g->m_hasAvailability ? 1 : 0) + (g->m_hasUnitBytes ? 1 : 0) + 4;
+        for (const auto& list : g->m_lists)
+            for (const auto& item : *list)
+                needed += fixed + (item->m_MitRas ? 1 : 0);
+    }
+    if (reply.size() < needed)
         return false;
-    std::size_t next = 0;
+
+    simproto::SimByteReader r(reply);
     for (auto& g : groups)
         for (std::size_t li = 0; li < g->m_lists.size(); ++li)
         {
             bool anyChanged = false;
             for (auto& item : *g->m_lists[li])
-                anyChanged = ApplyValue(*item, *g, values[next++]) || anyChanged;
+            {
+                simproto::ValueRecord v;
+                if (g->m_hasAvailability)
+                    r.Flag(v.available);
+                if (g->m_hasUnitBytes)
+                    r.I8(v.unit);
+                r.I32(v.value);
+                if (item->m_MitRas)
+                    r.U8(v.rasMode);
+                anyChanged = ApplyValue(*item, *g, v) || anyChanged;
+            }
             if (anyChanged && listChanged)
                 listChanged(*g, li);
         }
-    return true;
+    return r.Ok();
 }

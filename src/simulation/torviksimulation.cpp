@@ -19,6 +19,7 @@
 #include "ipc/veipc.h"
 #include "mainframe/mymainframe.h"
 #include "platform/pipefolder.h"
+#include "platform/pipesocket.h"
 #include "platform/processstate.h"
 #include "kalvano.h"
 #include "simulation/simexepath.h"
@@ -491,7 +492,7 @@ bool TorvikSimulation::DoCyclicDataExchange()
         if (!m_ipcClient->WriteMessage(changes.data(), changes.size()))
             return false;
         // The simulator takes the values before it is asked for them again.
-        wxMilliSleep(PauseAfterChangesMs);
+        platform::SleepMs(PauseAfterChangesMs);
     }
     return ReadStatus() && ReadValues();
 }
@@ -661,7 +662,9 @@ void TorvikSimulation::WaitForPid(bool silent, bool fromWorker)
     const long pid = m_pid;
     if (pid <= 0)
         return;
-    bool ended = false;
+    // Looked at before the first pause: when all nodes stop, most simulators
+    // have ended during the common pause already.
+    bool ended = platform::ProcessHasEnded(pid);
     for (int i = 0; i < EndWaitRounds && !ended; ++i)
     {
         if (fromWorker && m_abort)

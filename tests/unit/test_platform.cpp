@@ -1,12 +1,18 @@
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <thread>
 
 #include "ipc/veipc.h"
 #include "platform/installlocation.h"
 #include "platform/pipefolder.h"
+#include "platform/pipesocket.h"
 #include "testsupport.h"
 
 namespace fs = std::filesystem;
@@ -116,4 +122,31 @@ TEST(PipeClient, ConnectScheduleAndIdleClient)
     EXPECT_FALSE(client.WriteMessage("x", 1));
     client.Disconnect();
     client.Disconnect();
+}
+
+TEST(Sleep, SignalsDoNotCutAPauseShort)
+{
+    // A child's end arrives as a signal; the pauses of the stop sequence must sleep out their time.
+    struct sigaction quiet = {};
+    struct sigaction old = {};
+    quiet.sa_handler = [](int) {};
+    ASSERT_EQ(sigaction(SIGUSR1, &quiet, &old), 0);
+    const pthread_t sleeper = pthread_self();
+    std::atomic<bool> done{false};
+    std::thread interrupter(
+        [&]
+        {
+            while (!done)
+            {
+                pthread_kill(sleeper, SIGUSR1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    const auto t0 = std::chrono::steady_clock::now();
+    platform::SleepMs(300);
+    const double slept = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    done = true;
+    interrupter.join();
+    sigaction(SIGUSR1, &old, nullptr);
+    EXPECT_GE(slept, 0.3);
 }

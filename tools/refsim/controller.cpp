@@ -29,8 +29,9 @@ simproto::ItemDesc Desc(uint8_t kind, int8_t unit, const char* name, bool roomSe
 }
 } // namespace
 
-Controller::Controller(int outdoorTenths, int clockMinutes)
-    : m_start(std::chrono::steady_clock::now()), m_outdoorStart(outdoorTenths), m_clockStart(clockMinutes)
+Controller::Controller(int outdoorTenths, int clockMinutes, int items, bool changing)
+    : m_start(std::chrono::steady_clock::now()), m_outdoorStart(outdoorTenths), m_clockStart(clockMinutes),
+      m_plain(items > 0), m_changing(changing)
 {
     auto addGroup = [this](const char* name, uint8_t id, bool avail, bool unitBytes,
                            std::vector<std::pair<std::string, std::vector<Item>>> lists)
@@ -65,6 +66,16 @@ Controller::Controller(int outdoorTenths, int clockMinutes)
         it.value.rasMode = ras;
         return it;
     };
+
+    if (m_plain)
+    {
+        std::vector<Item> plain;
+        const int count = items > 255 ? 255 : items; // a list holds at most 255 items
+        for (int i = 0; i < count; ++i)
+            plain.push_back(item(Desc(2, UnitCelsius, ("Wert " + std::to_string(i + 1)).c_str()), 100 + i));
+        addGroup("Werte", 1, false, true, {{"", std::move(plain)}});
+        return;
+    }
 
     addGroup(
         "Fühler", 1, true, true,
@@ -143,6 +154,17 @@ simproto::Bytes Controller::Descriptions() const
 
 void Controller::Advance()
 {
+    if (m_plain)
+    {
+        // Every value differs from the last read, within any range.
+        if (m_changing)
+        {
+            m_tick ^= 1;
+            for (Item& it : m_items[0][0])
+                it.value.value += m_tick ? 1 : -1;
+        }
+        return;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     // The outdoor temperature drifts by up to 3 degrees over a few minutes.
     if (!m_outdoorSetByUser)

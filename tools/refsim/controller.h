@@ -12,7 +12,9 @@
 class Controller
 {
 public:
-    Controller(int outdoorTenths, int clockMinutes);
+    // `items` > 0: one plain group of that many numbers instead of the heating
+    // controller (for load measurements); `changing`: they move on every read.
+    Controller(int outdoorTenths, int clockMinutes, int items = 0, bool changing = false);
 
     simproto::Bytes Structure() const;
     // The first group gets a new name and its first item a new description.
@@ -47,4 +49,7 @@ private:
     int m_clockStart;
     bool m_outdoorSetByUser = false;
     bool m_clockSetByUser = false;
+    bool m_plain = false;
+    bool m_changing = false;
+    int32_t m_tick = 0;
 };

@@ -85,6 +85,14 @@ private:
     std::ofstream m_out;
 };
 
+// The steady clock in microseconds: the same clock in every process of the
+// machine, so a log line can be set against another program's timings.
+long long MonotonicMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string Hex(const simproto::Bytes& bytes)
 {
     std::string s;
@@ -142,7 +150,7 @@ class Simulator
 public:
     Simulator(Args args, Scenario scenario)
         : m_args(std::move(args)), m_scenario(std::move(scenario)),
-          m_controller(m_scenario.outdoorTenths, m_scenario.clockMinutes)
+          m_controller(m_scenario.outdoorTenths, m_scenario.clockMinutes, m_scenario.items, m_scenario.changing)
     {
         if (m_scenario.log)
         {
@@ -191,7 +199,7 @@ public:
             Answer(client, message);
         }
         ::close(client);
-        m_log.Line("CLOSED");
+        m_log.Line("CLOSED " + std::to_string(MonotonicMicros()));
         if (m_scenario.ignoreClose)
             return Idle();
         return 0;
@@ -233,6 +241,7 @@ private:
             ::close(listener);
             return -1;
         }
+        m_log.Line("LISTENING " + std::to_string(MonotonicMicros()));
         int client = -1;
         while (client < 0)
         {

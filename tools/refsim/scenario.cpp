@@ -77,6 +77,10 @@ Scenario ParseScenario(const std::string& text)
             sc.clockMinutes = Number(value);
         else if (key == "title")
             sc.title = value;
+        else if (key == "items")
+            sc.items = Number(value);
+        else if (key == "changing")
+            sc.changing = Number(value) != 0;
     }
     return sc;
 }

@@ -25,6 +25,8 @@ struct Scenario
     int outdoorTenths = 50;           // outdoor temperature at start, in tenths of a degree
     int clockMinutes = 8 * 60;        // time of day at start
     std::string title;                // extra text in the window title
+    int items = 0;                    // > 0: one plain group of this many numbers
+    bool changing = false;            // those numbers change on every read
 };
 
 // Parses the text after the header's "DATA" line; unknown keys are ignored.
