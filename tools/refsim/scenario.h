@@ -18,7 +18,11 @@ struct Scenario
     int statusLength = -1;            // status reply of this many bytes instead of two per group
     bool shortReplies = false;        // cut the last byte off every structure, description and values reply
     int partialFrom = -1;             // from this command on: announce 100 bytes, send 10
-    int hugeFrom = -1;                // from this command on: announce 0xFFFFFFF0 bytes
+    int hugeFrom = -1;                // from this command on: announce hugeLength bytes
+    uint32_t hugeLength = 0xFFFFFFF0u; // the length announced by hugeFrom
+    int oversizeFrom = -1;            // from this command on: a real reply of 64 MiB + 1 bytes
+    int cutFrom = -1;                 // at this command: announce the reply, send half of it, close the pipe
+    int sigkillFrom = -1;             // at this command: the process kills itself with SIGKILL
     int listenAsUid = -1;             // listen under this user id (needs root)
     bool log = false;                 // write every message and the argument vector to <dat>.refsim.log
     int outdoorTenths = 50;           // outdoor temperature at start, in tenths of a degree
