@@ -22,10 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 g->CountUsedItems(l);
     }
     std::size_t calls = 0;
-    ApplyStructureNames(reply, groups, flags, [&](std::size_t i) {
-        if (i >= groups.size())
-            abort();
-        ++calls;
-    });
+    ApplyStructureNames(reply, groups, flags,
+                        [&](std::size_t i)
+                        {
+                            if (i >= groups.size())
+                                abort();
+                            ++calls;
+                        });
     return 0;
 }

@@ -10,10 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SimGroups groups = FuzzGroups(in);
     FuzzDescriptions(in, groups);
     const uint8_t edited = in.Byte();
-    if (!ApplyValues(in.Rest(), groups, [&](SimGroup& g, std::size_t list) {
-            if (g.GetList(int(list)) == nullptr)
-                abort();
-        }))
+    if (!ApplyValues(in.Rest(), groups,
+                     [&](SimGroup& g, std::size_t list)
+                     {
+                         if (g.GetList(int(list)) == nullptr)
+                             abort();
+                     }))
         return 0;
 
     std::size_t n = 0;

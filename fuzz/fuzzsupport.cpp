@@ -20,7 +20,8 @@ void AbortOnAssert(const wxString& file, int line, const wxString& func, const w
 
 void FuzzInitOnce()
 {
-    static const bool done = [] {
+    static const bool done = []
+    {
         wxApp::SetInstance(new wxAppConsole);
         static wxInitializer init;
         if (!init.IsOk())

@@ -129,7 +129,8 @@ protected:
         std::multiset<std::string> after;
         // A pipe closes with its session; give the event loop the chance to finish that.
         PumpUntil([&] { return (after = OpenDescriptors()).size() <= m_fdsBefore.size(); }, 3s);
-        EXPECT_EQ(after.size(), m_fdsBefore.size()) << "before:\n" << Describe(m_fdsBefore) << "after:\n"
+        EXPECT_EQ(after.size(), m_fdsBefore.size()) << "before:\n"
+                                                    << Describe(m_fdsBefore) << "after:\n"
                                                     << Describe(after);
     }
 
@@ -164,13 +165,12 @@ TEST_P(ExchangeFault, EndsAllSimulationsQuietly)
     ExpectNothingLeft();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ExchangeFault,
-                         testing::Values(ExchangeFaultCase{"huge_from=0x11\nhuge_length=0xFFFFFFFF",
-                                                           "a length prefix of 0xFFFFFFFF"},
-                                         ExchangeFaultCase{"oversize_from=0x11", "a reply just above the 64 MiB bound"},
-                                         ExchangeFaultCase{"cut_from=0x11", "the pipe closed in the middle of a reply"},
-                                         ExchangeFaultCase{"sigkill_from=0x11",
-                                                           "the simulator killed by SIGKILL during the exchange"}));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ExchangeFault,
+    testing::Values(ExchangeFaultCase{"huge_from=0x11\nhuge_length=0xFFFFFFFF", "a length prefix of 0xFFFFFFFF"},
+                    ExchangeFaultCase{"oversize_from=0x11", "a reply just above the 64 MiB bound"},
+                    ExchangeFaultCase{"cut_from=0x11", "the pipe closed in the middle of a reply"},
+                    ExchangeFaultCase{"sigkill_from=0x11", "the simulator killed by SIGKILL during the exchange"}));
 
 // The process ends before its pipe exists: the connection is tried for its
 // 10 s, then the start fails with the message, and the program ends. Bound: 14 s.
@@ -179,7 +179,8 @@ TEST_F(FaultTest, SimulatorGoneBeforeItsPipe)
     const wxString path = MakeDat("early.dat", DevWren, "no_pipe=1\nexit_after_ms=200");
     const auto t0 = steady_clock::now();
     {
-        wxTEST_DIALOG(StartFromCommandLine({path}), ExpectMessageBox(wxOK, _("Ausführen der Simulation nicht möglich.")));
+        wxTEST_DIALOG(StartFromCommandLine({path}),
+                      ExpectMessageBox(wxOK, _("Ausführen der Simulation nicht möglich.")));
     }
     EXPECT_TRUE(PumpUntil([&] { return WindowClosed(); }, 4s));
     EXPECT_LT(Since(t0), 14.0);
