@@ -1,6 +1,10 @@
 #include "kalvano.h"
 
+#include <memory>
+
+#include <wx/apptrait.h>
 #include <wx/cmdline.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/translation.h>
@@ -148,8 +152,19 @@ void Kalvano::StartFromCommandLine()
     auto message = [total](size_t done) {
         return wxString::Format(_("Simulatoren werden gestartet (%i von %zd)"), int(done), total);
     };
-    // A simulator that fails while others still start closes the main window,
-    // and the dialog goes with it: hold it weakly.
+    // Before the main loop runs, the progress dialog would make an event loop
+    // of its own and delete it with itself. A simulator that fails while others
+    // still start closes the main window, and the dialog goes with it, inside
+    // one of the yields below: that loop would be freed while it runs. A loop
+    // that lasts as long as this sequence keeps the dialog from making one.
+    std::unique_ptr<wxEventLoopBase> ownLoop;
+    std::unique_ptr<wxEventLoopActivator> activateOwnLoop;
+    if (!wxEventLoopBase::GetActive())
+    {
+        ownLoop.reset(GetTraits()->CreateEventLoop());
+        activateOwnLoop = std::make_unique<wxEventLoopActivator>(ownLoop.get());
+    }
+    // The dialog goes with the main window: hold it weakly.
     wxWeakRef<wxProgressDialog> dlg;
     if (m_mainFrame)
         dlg = new wxProgressDialog("Kalvano", message(0), int(total), m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);

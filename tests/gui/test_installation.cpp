@@ -14,81 +14,15 @@
 #include "config/programconfig.h"
 #include "datdateienmgr.h"
 #include "dialoghook.h"
+#include "installfixture.h"
 #include "kalvano.h"
 #include "mainframe/dattreeitemdata.h"
 #include "mainframe/mymainframe.h"
-#include "simfixture.h"
 #include "simulation/torviksimulation.h"
 #include "stopallevent.h"
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
-
-namespace
-{
-// The application as a normal start leaves it: settings, a display-only main
-// window and the file manager, with the reference simulator as every device.
-class InstallationTest : public SimTestBase
-{
-protected:
-    void SetUp() override
-    {
-        SimTestBase::SetUp();
-        ProgramConfig::Create();
-        m_app.m_mainFrame = new MyMainFrame(false);
-        m_app.m_mainFrame->Show();
-        m_app.m_datDateienMgr = new DatDateienMgr(m_app.m_mainFrame);
-    }
-
-    void TearDown() override
-    {
-        if (m_app.m_mainFrame)
-        {
-            m_app.m_mainFrame->Destroy();
-            EXPECT_TRUE(PumpUntil([&] { return m_app.m_mainFrame == nullptr; }, 15s));
-        }
-        delete m_app.m_datDateienMgr;
-        m_app.m_datDateienMgr = nullptr;
-        ProgramConfig::Destroy();
-        for (long pid : m_pids)
-            EXPECT_TRUE(WaitProcessGone(pid, 3s)) << "simulator " << pid << " left behind";
-        SimTestBase::TearDown();
-    }
-
-    void StartFromCommandLine(std::initializer_list<wxString> params)
-    {
-        m_app.m_files.Clear();
-        for (const wxString& p : params)
-            m_app.m_files.Add(p);
-        m_app.StartFromCommandLine();
-        RememberPids();
-    }
-
-    void RememberPids()
-    {
-        for (const auto& d : Mgr().GetDateien())
-            m_pids.push_back(d->m_Simulation->GetProcessId());
-    }
-
-    DatDateienMgr& Mgr() { return *m_app.m_datDateienMgr; }
-    wxTreeCtrl* Tree() { return m_app.m_mainFrame->m_treeCtrl; }
-
-    std::vector<wxString> FileNodes()
-    {
-        std::vector<wxString> names;
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId root = Tree()->GetRootItem();
-        for (wxTreeItemId c = Tree()->GetFirstChild(root, cookie); c.IsOk(); c = Tree()->GetNextChild(root, cookie))
-            names.push_back(Tree()->GetItemText(c));
-        return names;
-    }
-
-    bool WindowClosed() { return m_app.m_mainFrame == nullptr; }
-
-    Kalvano& m_app = wxGetApp();
-    std::vector<long> m_pids;
-};
-} // namespace
 
 TEST_F(InstallationTest, InterfaceNodeStartsLastButKeepsItsPlaceInTheTree)
 {

@@ -1,5 +1,12 @@
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -214,6 +221,60 @@ TEST_F(ProgramConfigTest, SavedValuesComeBack)
     EXPECT_EQ(cfg->GetLanguageIso639(), "pl");
     EXPECT_EQ(wxRect(b.m_x, b.m_y, b.m_width, b.m_height), wxRect(120, 80, 640, 480));
     EXPECT_TRUE(b.m_maximized);
+}
+
+// A writer killed at random points while it saves again and again leaves the
+// old or the new complete file, never a cut or empty one.
+TEST_F(ProgramConfigTest, WriterKilledWhileSavingLeavesACompleteFile)
+{
+    ProgramConfig* cfg = Loaded();
+    auto setState = [cfg](int i)
+    {
+        cfg->SetLanguage(i % 2 ? wxLANGUAGE_POLISH : wxLANGUAGE_ITALIAN);
+        WndAttr& a = cfg->GetMainFrameAttr();
+        a.m_x = i % 2 ? 120 : 1000;
+        a.m_width = i % 2 ? 640 : 1200;
+        a.m_maximized = i % 2;
+    };
+    setState(0);
+    cfg->Save();
+    const std::string even = ReadFile(UserFile());
+    setState(1);
+    cfg->Save();
+    const std::string odd = ReadFile(UserFile());
+    ASSERT_NE(even, odd);
+
+    std::mt19937 random(unsigned(testing::UnitTest::GetInstance()->random_seed()));
+    std::uniform_int_distribution<int> delayUs(0, 4000);
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // Saves until it is killed; bounded in case the parent is gone.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
+            {
+                setState(i);
+                cfg->Save();
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random))); // the random kill point
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        const std::string text = ReadFile(UserFile());
+        EXPECT_TRUE(text == even || text == odd) << "round " << round << ": \"" << text << "\"";
+    }
+
+    // The next start reads what the last complete save held.
+    ProgramConfig::Destroy();
+    cfg = Loaded();
+    EXPECT_TRUE(cfg->GetLanguageIso639() == "pl" || cfg->GetLanguageIso639() == "it");
 }
 
 TEST_F(ProgramConfigTest, LanguageCodes)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -196,7 +197,8 @@ public:
             if (length && !ReadFull(client, message.data(), length))
                 break;
             m_log.Line("RECV " + Hex(message));
-            Answer(client, message);
+            if (!Answer(client, message))
+                break;
         }
         ::close(client);
         m_log.Line("CLOSED " + std::to_string(MonotonicMicros()));
@@ -255,29 +257,40 @@ private:
         return client;
     }
 
-    void Answer(int fd, const simproto::Bytes& message)
+    // False: the connection ends here.
+    bool Answer(int fd, const simproto::Bytes& message)
     {
         if (message.empty())
-            return;
+            return true;
         const int cmd = message[0];
+        if (cmd == m_scenario.sigkillFrom)
+            ::kill(::getpid(), SIGKILL);
         if (m_scenario.muteFrom >= 0 && cmd == m_scenario.muteFrom)
             m_muted = true;
         if (cmd == simproto::CmdChangedValues)
         {
             m_controller.ApplyChanges(message);
-            return;
+            return true;
         }
         if (m_muted)
-            return;
+            return true;
         if (m_scenario.partialFrom >= 0 && cmd == m_scenario.partialFrom)
         {
             WriteMessage(fd, simproto::Bytes(10, 0), 100);
-            return;
+            return true;
         }
         if (m_scenario.hugeFrom >= 0 && cmd == m_scenario.hugeFrom)
         {
-            WriteMessage(fd, simproto::Bytes(16, 0), 0xFFFFFFF0u);
-            return;
+            WriteMessage(fd, simproto::Bytes(16, 0), m_scenario.hugeLength);
+            return true;
+        }
+        if (m_scenario.oversizeFrom >= 0 && cmd == m_scenario.oversizeFrom)
+        {
+            // The client is expected to refuse it after the length; the write
+            // then fails when it closes its end.
+            const simproto::Bytes big(64u * 1024u * 1024u + 1u, 0);
+            WriteMessage(fd, big, static_cast<uint32_t>(big.size()));
+            return true;
         }
 
         simproto::Bytes reply;
@@ -318,7 +331,14 @@ private:
         }
         if (shortable && m_scenario.shortReplies && !reply.empty())
             reply.pop_back();
+        if (cmd == m_scenario.cutFrom)
+        {
+            WriteMessage(fd, simproto::Bytes(reply.begin(), reply.begin() + long(reply.size() / 2)),
+                         static_cast<uint32_t>(reply.size()));
+            return false;
+        }
         WriteMessage(fd, reply, static_cast<uint32_t>(reply.size()));
+        return true;
     }
 
     Args m_args;

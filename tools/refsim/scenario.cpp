@@ -67,6 +67,14 @@ Scenario ParseScenario(const std::string& text)
             sc.partialFrom = Number(value);
         else if (key == "huge_from")
             sc.hugeFrom = Number(value);
+        else if (key == "huge_length")
+            sc.hugeLength = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
+        else if (key == "oversize_from")
+            sc.oversizeFrom = Number(value);
+        else if (key == "cut_from")
+            sc.cutFrom = Number(value);
+        else if (key == "sigkill_from")
+            sc.sigkillFrom = Number(value);
         else if (key == "listen_as_uid")
             sc.listenAsUid = Number(value);
         else if (key == "log")

@@ -1,0 +1,232 @@
+// Simulators that misbehave on purpose: the program must end the affected
+// sessions within their bounds, say only what it is meant to say, and leave no
+// simulator process and no open descriptor behind.
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+
+#include "alvordatdatei/datdatei.h"
+#include "alvordatdatei/devid.h"
+#include "components/vemessagedlg.h"
+#include "components/vetranslate.h"
+#include "dialoghook.h"
+#include "installfixture.h"
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+namespace
+{
+// The descriptors of this process, as "fd -> target" lines, so a difference
+// shows which one was left open.
+std::multiset<std::string> OpenDescriptors()
+{
+    std::multiset<std::string> fds;
+    wxDir dir("/proc/self/fd");
+    wxString name;
+    for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name))
+    {
+        wxFileName link("/proc/self/fd", name);
+        char target[512] = {};
+        const ssize_t n = readlink(link.GetFullPath().utf8_str(), target, sizeof target - 1);
+        fds.insert(name.utf8_string() + " -> " + std::string(target, n > 0 ? size_t(n) : 0));
+    }
+    return fds;
+}
+
+std::string Describe(const std::multiset<std::string>& fds)
+{
+    std::string s;
+    for (const std::string& f : fds)
+        s += "  " + f + "\n";
+    return s;
+}
+
+// Our child processes, zombies included: a simulator not yet reaped is left behind too.
+std::vector<long> ChildProcesses()
+{
+    std::vector<long> children;
+    wxDir dir("/proc");
+    wxString name;
+    const long self = long(getpid());
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
+    {
+        long pid = 0;
+        if (!name.ToLong(&pid))
+            continue;
+        std::ifstream stat("/proc/" + name.utf8_string() + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: comm may hold blanks, so read after the last ')'.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == self)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+double Since(steady_clock::time_point t0)
+{
+    return duration<double>(steady_clock::now() - t0).count();
+}
+
+// The program's own error dialog for a file it cannot load.
+class ExpectLoadFailed : public wxExpectModalBase<VeMessageDlg, ExpectLoadFailed>
+{
+public:
+    explicit ExpectLoadFailed(wxString path) : m_path(std::move(path)) {}
+
+protected:
+    int OnInvoked(VeMessageDlg* dlg) const override
+    {
+        auto* msg = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("staticText", dlg));
+        EXPECT_TRUE(msg && msg->GetLabel() == DatDatei::LoadFailedMessage(m_path)) << m_path.utf8_string();
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
+class FaultTest : public InstallationTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        // The toolkit opens its child-signal pipe with the first process it
+        // starts and keeps it: have it open before counting.
+        static const bool childPipeOpen = wxExecute("true", wxEXEC_SYNC | wxEXEC_NOEVENTS) == 0;
+        EXPECT_TRUE(childPipeOpen);
+        m_fdsBefore = OpenDescriptors();
+    }
+
+    // Every simulator gone (also those of failed sessions, which the file
+    // manager no longer knows) and every descriptor of the sessions closed.
+    void ExpectNothingLeft()
+    {
+        for (long pid : m_pids)
+            EXPECT_TRUE(WaitProcessGone(pid, 3s)) << "simulator " << pid << " left behind";
+        m_pids.clear();
+        EXPECT_TRUE(PumpUntil([] { return ChildProcesses().empty(); }, 3s))
+            << "child processes left: " << ChildProcesses().size();
+        std::multiset<std::string> after;
+        // A pipe closes with its session; give the event loop the chance to finish that.
+        PumpUntil([&] { return (after = OpenDescriptors()).size() <= m_fdsBefore.size(); }, 3s);
+        EXPECT_EQ(after.size(), m_fdsBefore.size()) << "before:\n"
+                                                    << Describe(m_fdsBefore) << "after:\n"
+                                                    << Describe(after);
+    }
+
+    std::multiset<std::string> m_fdsBefore;
+};
+} // namespace
+
+// A simulator that fails in the middle of the cyclic exchange: the exchange
+// fails, all simulations stop without a message, and the display-only window
+// closes. Each case ends within 6 s of the start (the stop sequence takes about
+// 1 s of it); a fault noticed only by the read timeout would take longer.
+struct ExchangeFaultCase
+{
+    const char* scenario;
+    const char* why;
+};
+
+class ExchangeFault : public FaultTest, public testing::WithParamInterface<ExchangeFaultCase>
+{
+};
+
+TEST_P(ExchangeFault, EndsAllSimulationsQuietly)
+{
+    SCOPED_TRACE(GetParam().why);
+    const wxString good = MakeDat("good.dat", DevWren, "");
+    const wxString bad = MakeDat("bad.dat", DevWren, GetParam().scenario);
+    const auto t0 = steady_clock::now();
+    StartFromCommandLine({good, bad});
+    EXPECT_TRUE(PumpUntil([&] { return WindowClosed(); }, 6s));
+    EXPECT_LT(Since(t0), 6.0);
+    EXPECT_TRUE(m_app.m_datDateienMgr->GetDateien().empty());
+    ExpectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ExchangeFault,
+    testing::Values(ExchangeFaultCase{"huge_from=0x11\nhuge_length=0xFFFFFFFF", "a length prefix of 0xFFFFFFFF"},
+                    ExchangeFaultCase{"oversize_from=0x11", "a reply just above the 64 MiB bound"},
+                    ExchangeFaultCase{"cut_from=0x11", "the pipe closed in the middle of a reply"},
+                    ExchangeFaultCase{"sigkill_from=0x11", "the simulator killed by SIGKILL during the exchange"}));
+
+// The process ends before its pipe exists: the connection is tried for its
+// 10 s, then the start fails with the message, and the program ends. Bound: 14 s.
+TEST_F(FaultTest, SimulatorGoneBeforeItsPipe)
+{
+    const wxString path = MakeDat("early.dat", DevWren, "no_pipe=1\nexit_after_ms=200");
+    const auto t0 = steady_clock::now();
+    {
+        wxTEST_DIALOG(StartFromCommandLine({path}),
+                      ExpectMessageBox(wxOK, _("Ausführen der Simulation nicht möglich.")));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return WindowClosed(); }, 4s));
+    EXPECT_LT(Since(t0), 14.0);
+    EXPECT_TRUE(m_app.m_datDateienMgr->GetDateien().empty());
+    ExpectNothingLeft();
+}
+
+// Twenty files at once, five of which fail, each in its own way. The fifteen
+// others run on; stopping them all then leaves nothing behind. Two of the
+// faults come inside the start-up exchange, whose failure the start waits out
+// (about 10.5 s each): bound 40 s for the start, 10 s for the stop.
+TEST_F(FaultTest, TwentyFilesFiveFailing)
+{
+    std::vector<wxString> paths;
+    for (int i = 0; i < 20; ++i)
+        paths.push_back(MakeDat(wxString::Format("f%02d.dat", i), DevWren, ""));
+    const wxString broken = paths[3];
+    WriteFileBytes(broken, "VELUNARIA_REGELSYSTEME_DAT_FILE\r\nVersion:     6\r\n"); // header cut short
+    paths[7] = MakeDat("f07.dat", DevKein, "");                                      // no simulator for it
+    paths[11] = MakeDat("f11.dat", DevWren, "startup=10");                           // the check reports an error
+    paths[14] = MakeDat("f14.dat", DevWren, "huge_from=0x16\nhuge_length=0xFFFFFFFF");
+    paths[18] = MakeDat("f18.dat", DevWren, "oversize_from=0x17");
+
+    const auto t0 = steady_clock::now();
+    {
+        m_app.m_files.Clear();
+        for (const wxString& p : paths)
+            m_app.m_files.Add(p);
+        wxTEST_DIALOG(m_app.StartFromCommandLine(), ExpectLoadFailed(broken),
+                      ExpectMessageBox(wxOK, _("Ausführen der Simulation nicht möglich.")),
+                      ExpectMessageBox(wxOK, _("Ungültige Datei!")));
+    }
+    EXPECT_LT(Since(t0), 40.0);
+    RememberPids();
+    ASSERT_EQ(Mgr().GetDateien().size(), 15u);
+    for (const auto& d : Mgr().GetDateien())
+    {
+        EXPECT_TRUE(d->IsActive()) << d->m_Path.utf8_string();
+        for (const wxString& failed : {paths[3], paths[7], paths[11], paths[14], paths[18]})
+            EXPECT_NE(d->m_Path, failed);
+    }
+    EXPECT_EQ(FileNodes().size(), 15u);
+
+    const auto t1 = steady_clock::now();
+    Mgr().StopAll();
+    EXPECT_TRUE(PumpUntil([&] { return WindowClosed(); }, 10s));
+    EXPECT_LT(Since(t1), 10.0);
+    ExpectNothingLeft();
+}
