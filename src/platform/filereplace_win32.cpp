@@ -1,4 +1,5 @@
 #include "platform/filereplace.h"
+#include "platform/widestring_win32.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,15 +10,6 @@ namespace
 {
 std::atomic<unsigned> g_counter{0};
 
-std::wstring Widen(const std::string& utf8)
-{
-    if (utf8.empty())
-        return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
-    return wide;
-}
 } // namespace
 
 int platform::ReplaceFileContents(const std::string& pathUtf8, const std::string& bytes)

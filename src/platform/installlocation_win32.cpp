@@ -1,4 +1,5 @@
 #include "platform/installlocation.h"
+#include "platform/widestring_win32.h"
 
 #include <windows.h>
 
@@ -6,16 +7,6 @@ namespace platform
 {
 namespace
 {
-std::wstring Widen(const std::string& utf8)
-{
-    if (utf8.empty())
-        return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
-    return wide;
-}
-
 std::string Narrow(const std::wstring& wide)
 {
     if (wide.empty())

@@ -1,4 +1,5 @@
 #include "platform/pipesocket.h"
+#include "platform/widestring_win32.h"
 
 #include <cstring>
 #include <vector>
@@ -59,15 +60,6 @@ Cancel CancelPendingIo(HANDLE handle, Operation& op, DWORD& transferred)
     return GetLastError() == ERROR_IO_INCOMPLETE ? Cancel::Failed : Cancel::Withdrawn;
 }
 
-std::wstring Widen(const std::string& utf8)
-{
-    if (utf8.empty())
-        return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
-    return wide;
-}
 } // namespace
 
 PipeSocket::~PipeSocket()

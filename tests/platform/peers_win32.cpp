@@ -3,19 +3,12 @@
 #include <windows.h>
 
 #include "platform/installlocation.h"
+#include "platform/widestring_win32.h"
+
+using platform::Widen;
 
 namespace
 {
-std::wstring Widen(const std::string& utf8)
-{
-    if (utf8.empty())
-        return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
-    return wide;
-}
-
 // The peers are built beside the test program.
 std::wstring BesideMe(const wchar_t* exeName)
 {

@@ -1,0 +1,19 @@
+#pragma once
+
+// Windows side only: the platform layer's texts are UTF-8, the system's UTF-16.
+#include <windows.h>
+
+#include <string>
+
+namespace platform
+{
+inline std::wstring Widen(const std::string& utf8)
+{
+    if (utf8.empty())
+        return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
+    return wide;
+}
+} // namespace platform
