@@ -13,6 +13,7 @@
 
 #include "alvordatdatei/datdatei.h"
 #include "alvordatdatei/devid.h"
+#include "components/veprocess.h"
 #include "components/vetranslate.h"
 #include "components/vewindowhandle.h"
 #include "config/programconfig.h"
@@ -256,25 +257,13 @@ bool TorvikSimulation::Start(bool withInterface, bool noWait, const wxString& pr
         exe, GetPipeName(), m_withInterface, m_datDatei->m_Header.m_Model, platform::CurrentProcessId(),
         m_withInterface ? VeGetNativeWindowId(top) : 0, LanguageCode(), m_datDatei->m_Path, projectFile);
 
-    std::vector<const wchar_t*> args;
-    for (const wxString& arg : argv)
-        args.push_back(arg.wc_str());
-    args.push_back(nullptr);
-
-    m_process = new wxProcess(nullptr, wxID_ANY);
-    const long pid = wxExecute(args.data(), wxEXEC_ASYNC, m_process);
-    if (pid <= 0)
-    {
-        // Not started at all: the toolkit has no use for the object. The connect
-        // below then fails after its timeout, as for a simulator that never answers.
-        delete m_process;
-        m_process = nullptr;
-    }
-    else
-    {
+    // A process that did not start is seen when the connect fails after its
+    // timeout, as for a simulator that never answers.
+    long pid = 0;
+    m_process = VeStartProcess(argv, pid);
+    if (m_process)
         m_process->Bind(wxEVT_END_PROCESS, &TorvikSimulation::OnEndProcess, this);
-    }
-    m_pid = pid > 0 ? pid : 0;
+    m_pid = pid;
 
     m_startFailed = false;
     m_abort = false;

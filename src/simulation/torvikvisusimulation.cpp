@@ -1,13 +1,12 @@
 #include "simulation/torvikvisusimulation.h"
 
-#include <vector>
-
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include "components/veprocess.h"
 #include "components/vetranslate.h"
 #include "components/vewindowhandle.h"
 #include "config/programconfig.h"
@@ -69,25 +68,12 @@ bool TorvikVisuSimulation::Start(const wxString& projectFile)
     const wxArrayString argv = BuildCommandLine(
         exe, wxString::Format("%lld", static_cast<long long>(reinterpret_cast<intptr_t>(this))),
         platform::CurrentProcessId(), language, static_cast<long long>(VeGetNativeWindowId(top)), projectFile);
-    std::vector<const wchar_t*> args;
-    for (const wxString& arg : argv)
-        args.push_back(arg.wc_str());
-    args.push_back(nullptr);
-
-    m_process = new wxProcess(nullptr, wxID_ANY);
-    const long pid = wxExecute(args.data(), wxEXEC_ASYNC, m_process);
-    if (pid <= 0)
-    {
-        // Not started: the toolkit has no use for the object; the session counts as active until Stop.
-        delete m_process;
-        m_process = nullptr;
-        m_pid = 0;
-    }
-    else
-    {
-        m_pid = pid;
+    // Not started: the session counts as active until Stop all the same.
+    long pid = 0;
+    m_process = VeStartProcess(argv, pid);
+    m_pid = pid;
+    if (m_process)
         m_process->Bind(wxEVT_END_PROCESS, &TorvikVisuSimulation::OnEndProcess, this);
-    }
 
     if (auto* frame = dynamic_cast<MyMainFrame*>(top))
         frame->Raise();
