@@ -41,10 +41,7 @@ inline std::string DatFileBytes(int device, const std::string& scenario, int can
 
 inline std::string ReadWholeFile(const wxString& path)
 {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadFileBytes(path);
 }
 
 // Reaped means gone: a zombie still "exists".

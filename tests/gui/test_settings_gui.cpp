@@ -21,56 +21,6 @@
 
 namespace
 {
-std::string ReadFile(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class EnvVar
-{
-public:
-    explicit EnvVar(const wxString& name) : m_name(name), m_had(wxGetEnv(name, &m_value)) {}
-    ~EnvVar()
-    {
-        if (m_had)
-            wxSetEnv(m_name, m_value);
-        else
-            wxUnsetEnv(m_name);
-    }
-
-private:
-    wxString m_name;
-    wxString m_value;
-    bool m_had;
-};
-
-// Writes beyond `limit` bytes into regular files fail with EFBIG while this
-// object lives; root is bound by it too.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 // The save question: its exact text, caption and buttons; `before` runs while
 // the box is up, as a user fixing the cause would.
 class ExpectSaveQuestion : public wxExpectModal<wxMessageDialog>
@@ -159,7 +109,7 @@ TEST_F(SettingsGuiTest, YesRetriesAtOnce)
         ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     };
     wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxYES, UserFile(), makeRoom));
-    EXPECT_EQ(ReadFile(UserFile()), kDefaultFile);
+    EXPECT_EQ(ReadFileBytes(UserFile()), kDefaultFile);
 }
 
 TEST_F(SettingsGuiTest, FailedWriteKeepsThePreviousFile)
@@ -174,10 +124,10 @@ TEST_F(SettingsGuiTest, FailedWriteKeepsThePreviousFile)
         // The new file is begun beside the old one but cannot be filled.
         FileSizeLimit limit(16);
         wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxNO, UserFile()));
-        EXPECT_EQ(ReadFile(UserFile()), old);
+        EXPECT_EQ(ReadFileBytes(UserFile()), old);
         ProgramConfig::Destroy();
     }
-    EXPECT_EQ(ReadFile(UserFile()), old);
+    EXPECT_EQ(ReadFileBytes(UserFile()), old);
     wxArrayString files;
     wxDir::GetAllFiles(UserDir(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
     EXPECT_EQ(files.size(), 1u) << "no temporary file is left behind";
@@ -207,6 +157,6 @@ TEST_F(SettingsGuiTest, MainWindowTakesAndHandsBackItsPlacement)
     EXPECT_EQ(wxRect(a.m_x, a.m_y, a.m_width, a.m_height), wxRect(100, 120, 800, 600));
     EXPECT_FALSE(a.m_maximized);
     cfg->Save();
-    EXPECT_EQ(ReadFile(UserFile()),
+    EXPECT_EQ(ReadFileBytes(UserFile()),
               "[Sprache]\nLang=de\n[Window/MainFrame]\nx=100\ny=120\nwidth=800\nheight=600\nbMax=0\n");
 }

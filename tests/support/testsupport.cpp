@@ -1,6 +1,9 @@
 #include "testsupport.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <mutex>
 
@@ -92,4 +95,37 @@ void WriteFileBytes(const wxString& path, const std::string& bytes)
     ASSERT_NE(f, nullptr) << path;
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
+}
+
+std::string ReadFileBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+EnvVar::EnvVar(const wxString& name) : m_name(name), m_had(wxGetEnv(name, &m_value)) {}
+
+EnvVar::~EnvVar()
+{
+    if (m_had)
+        wxSetEnv(m_name, m_value);
+    else
+        wxUnsetEnv(m_name);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t limit)
+{
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = m_old;
+    lim.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    signal(SIGXFSZ, m_oldHandler);
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+
+#include <sys/resource.h>
 #include <vector>
 
 #include <wx/string.h>
@@ -47,3 +49,36 @@ private:
 
 // Writes bytes to a file, creating or truncating it.
 void WriteFileBytes(const wxString& path, const std::string& bytes);
+
+// The whole content of a file as bytes (empty when it can't be read).
+std::string ReadFileBytes(const wxString& path);
+
+// Saves an environment variable and puts it back at the end.
+class EnvVar
+{
+public:
+    explicit EnvVar(const wxString& name);
+    ~EnvVar();
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    wxString m_name;
+    wxString m_value;
+    bool m_had;
+};
+
+// Writes beyond `limit` bytes into regular files fail with EFBIG while this
+// object lives, for root as for anyone: the limit belongs to the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};

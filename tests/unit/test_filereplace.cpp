@@ -19,14 +19,6 @@
 
 namespace
 {
-std::string ReadFile(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string Path(const wxString& path)
 {
     return std::string(path.utf8_str());
@@ -39,30 +31,6 @@ wxArrayString FilesIn(const wxString& dir)
     return names;
 }
 
-// Writes beyond `limit` bytes fail with EFBIG for the time this object lives,
-// for root as for anyone: the limit belongs to the process, not to the file.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 const std::string kOld = "[Sprache]\nLang=fr\n[Window/MainFrame]\nx=1\ny=2\nwidth=3\nheight=4\nbMax=0\n";
 const std::string kNew = std::string(4096, 'n') + "\n";
 } // namespace
@@ -72,10 +40,10 @@ TEST(FileReplace, ReplacesAndKeepsPermissions)
     TempDir dir;
     const wxString file = dir.File("Kalvano.ini");
     ASSERT_EQ(platform::ReplaceFileContents(Path(file), kOld), 0) << "a new file";
-    EXPECT_EQ(ReadFile(file), kOld);
+    EXPECT_EQ(ReadFileBytes(file), kOld);
     ASSERT_EQ(chmod(file.fn_str(), 0640), 0);
     ASSERT_EQ(platform::ReplaceFileContents(Path(file), kNew), 0);
-    EXPECT_EQ(ReadFile(file), kNew);
+    EXPECT_EQ(ReadFileBytes(file), kNew);
     struct stat st;
     ASSERT_EQ(stat(file.fn_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -92,7 +60,7 @@ TEST(FileReplace, FailureLeavesThePreviousFile)
         FileSizeLimit limit(16);
         EXPECT_EQ(platform::ReplaceFileContents(Path(file), kNew), EFBIG);
     }
-    EXPECT_EQ(ReadFile(file), kOld);
+    EXPECT_EQ(ReadFileBytes(file), kOld);
     EXPECT_EQ(FilesIn(dir.Path()).size(), 1u) << "the temporary file is removed";
 
     // A folder in the path that is a regular file: no permission check, so root fails too.
@@ -125,7 +93,7 @@ TEST(FileReplace, ProcessKilledWhileWritingLeavesThePreviousFile)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to die while writing";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-    EXPECT_EQ(ReadFile(file), kOld);
+    EXPECT_EQ(ReadFileBytes(file), kOld);
 }
 
 // A reader never finds the file missing or half-written while it is saved
@@ -156,7 +124,7 @@ TEST(SafeFileConfig, ReaderSeesOnlyCompleteFiles)
     int reads = 0, bad = 0;
     while (!done)
     {
-        const std::string text = ReadFile(file);
+        const std::string text = ReadFileBytes(file);
         if (text != a && text != b)
             ++bad;
         ++reads;
@@ -181,7 +149,7 @@ TEST(SafeFileConfig, FailedFlushIsRetriedAndNothingIsWrittenWithoutChanges)
         ASSERT_TRUE(wxFileName::Mkdir(blocked));
         EXPECT_TRUE(cfg.Flush());
     }
-    EXPECT_EQ(ReadFile(blocked + "/Kalvano.ini"), "[Sprache]\nLang=de\n");
+    EXPECT_EQ(ReadFileBytes(blocked + "/Kalvano.ini"), "[Sprache]\nLang=de\n");
 
     const wxString untouched = dir.File("untouched.ini");
     {
@@ -201,7 +169,7 @@ TEST(SafeFileConfig, UnwrittenChangesAreWrittenOnDeletion)
         SafeFileConfig cfg(file, wxEmptyString);
         cfg.Write("/Sprache/Lang", "it");
     }
-    EXPECT_EQ(ReadFile(file), "[Sprache]\nLang=it\n[Window/MainFrame]\nx=1\ny=2\nwidth=3\nheight=4\nbMax=0\n");
+    EXPECT_EQ(ReadFileBytes(file), "[Sprache]\nLang=it\n[Window/MainFrame]\nx=1\ny=2\nwidth=3\nheight=4\nbMax=0\n");
 }
 
 TEST(SafeFileConfig, EmptyParentGroupLinesAreLeftOut)

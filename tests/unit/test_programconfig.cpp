@@ -19,33 +19,6 @@
 
 namespace
 {
-std::string ReadFile(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Saves an environment variable and puts it back at the end.
-class EnvVar
-{
-public:
-    explicit EnvVar(const wxString& name) : m_name(name), m_had(wxGetEnv(name, &m_value)) {}
-    ~EnvVar()
-    {
-        if (m_had)
-            wxSetEnv(m_name, m_value);
-        else
-            wxUnsetEnv(m_name);
-    }
-
-private:
-    wxString m_name;
-    wxString m_value;
-    bool m_had;
-};
-
 // The settings live in temporary folders: the user's own settings and the
 // machine's are never touched.
 class ProgramConfigTest : public testing::Test
@@ -99,7 +72,7 @@ TEST_F(ProgramConfigTest, FirstRunMakesTheFoldersAndWritesTheFileInOrder)
     EXPECT_FALSE(wxFileExists(UserFile()));
     ProgramConfig::Get()->Load();
     ProgramConfig::Get()->Save();
-    EXPECT_EQ(ReadFile(UserFile()), "[Sprache]\n"
+    EXPECT_EQ(ReadFileBytes(UserFile()), "[Sprache]\n"
                                     "Lang=de\n"
                                     "[Window/MainFrame]\n"
                                     "x=0\n"
@@ -185,7 +158,7 @@ TEST_F(ProgramConfigTest, MachineWideFileFillsKeysTheUserFileLacks)
     EXPECT_EQ(cfg->GetMainFrameAttr().m_width, 900);
     EXPECT_EQ(cfg->GetMainFrameAttr().m_height, 300);
     cfg->Save();
-    EXPECT_EQ(ReadFile(m_machine.File("Kalvano.ini")), machineText) << "only ever read";
+    EXPECT_EQ(ReadFileBytes(m_machine.File("Kalvano.ini")), machineText) << "only ever read";
     ProgramConfig::Destroy();
     EXPECT_EQ(Loaded()->GetLanguage(), wxLANGUAGE_ITALIAN);
 }
@@ -238,10 +211,10 @@ TEST_F(ProgramConfigTest, WriterKilledWhileSavingLeavesACompleteFile)
     };
     setState(0);
     cfg->Save();
-    const std::string even = ReadFile(UserFile());
+    const std::string even = ReadFileBytes(UserFile());
     setState(1);
     cfg->Save();
-    const std::string odd = ReadFile(UserFile());
+    const std::string odd = ReadFileBytes(UserFile());
     ASSERT_NE(even, odd);
 
     std::mt19937 random(unsigned(testing::UnitTest::GetInstance()->random_seed()));
@@ -267,7 +240,7 @@ TEST_F(ProgramConfigTest, WriterKilledWhileSavingLeavesACompleteFile)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status));
-        const std::string text = ReadFile(UserFile());
+        const std::string text = ReadFileBytes(UserFile());
         EXPECT_TRUE(text == even || text == odd) << "round " << round << ": \"" << text << "\"";
     }
 
