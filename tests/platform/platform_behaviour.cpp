@@ -344,6 +344,10 @@ void WindowClose()
         Peer peer;
         CHECK(peer.StartWindows({std::string(75, 'x') + " Kestrel-Simulator"}));
         CHECK(WaitForWindows(peer, 1));
+        // The peer counts its window before the system lists it with its title.
+        const long long listed = NowMs() + PeerStartMs;
+        while (!platform::HasProcessWindow(peer.Pid(), "xxx Kes") && NowMs() < listed)
+            platform::SleepMs(20);
         CHECK(!platform::CloseProcessWindow(peer.Pid(), "Simulator"));
         CHECK(!peer.WaitEnd(0, code));
         CHECK(platform::CloseProcessWindow(peer.Pid(), "xxx Kes"));
