@@ -51,7 +51,9 @@ public:
 private:
     mutable std::mutex m_fdMutex;       // Close and Abort against each other
     std::atomic<int> m_fd{-1};          // on Windows the pipe's handle (handles fit in 32 bits)
-    std::atomic<bool> m_aborted{false}; // Windows: Abort() reaches operations not yet issued
+#ifdef _WIN32
+    std::atomic<bool> m_aborted{false}; // Abort() reaches operations not yet issued
+#endif
     int m_readTimeoutMs = -1;           // POSIX: what the socket has set, -1: not yet
     int m_writeTimeoutMs = -1;
 };
