@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include <spawn.h>
 #include <sys/socket.h>
@@ -18,6 +17,7 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "datfile.h"
 #include "platform/pipefolder.h"
 
 extern char** environ;
@@ -68,23 +68,14 @@ long long NowMicros()
 
 wxString WriteDat(const wxString& name, const std::string& scenario)
 {
-    std::ostringstream h;
-    h << "VELUNARIA_REGELSYSTEME_DAT_FILE\r\n"
-      << "Version:     6\r\n"
-      << "Geraet:      87\r\n"
-      << "Modell:      0\r\n"
-      << "CAN-Knoten:  5\r\n"
-      << "Text 1:      Bench\r\n"
-      << "Text 2:      B1.00\r\n"
-      << "Text 3:      \r\n"
-      << "Nummer 1:    0\r\n"
-      << "Nummer 2:    0\r\n"
-      << "EEPROM:      FFF00\r\n"
-      << "Frei:        \r\n"
-      << "DATA\r\n";
-    std::string bytes = h.str() + scenario + "\n";
-    if (bytes.size() < 256)
-        bytes += std::string(256 - bytes.size(), '\n');
+    DatFileSpec spec;
+    spec.canNode = "5";
+    spec.info1 = "Bench";
+    spec.info2 = "B1.00";
+    spec.skipped = "Frei:";
+    spec.data = scenario + "\n";
+    spec.padChar = '\n'; // the reference simulator reads the data part as its scenario
+    const std::string bytes = BuildDatFile(spec);
     const wxString path = WorkDir() + "/" + name;
     std::ofstream(path.utf8_string(), std::ios::binary | std::ios::trunc) << bytes;
     if (wxFileExists(path + ".refsim.log"))

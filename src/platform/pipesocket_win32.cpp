@@ -37,6 +37,20 @@ void Park(Operation* op)
     g_parked.push_back(op);
 }
 
+// nullptr when the system has no event to spare.
+Operation* NewOperation()
+{
+    Operation* op = new Operation;
+    op->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!op->event)
+    {
+        delete op;
+        return nullptr;
+    }
+    op->record.hEvent = op->event;
+    return op;
+}
+
 HANDLE ToHandle(int fd)
 {
     return LongToHandle(fd);
@@ -97,14 +111,9 @@ PipeSocket::IoResult PipeSocket::ReadAll(void* buffer, std::size_t length, int t
         return IoResult::Failed;
     const HANDLE handle = ToHandle(fd);
 
-    Operation* op = new Operation;
-    op->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!op->event)
-    {
-        delete op;
+    Operation* op = NewOperation();
+    if (!op)
         return IoResult::Failed;
-    }
-    op->record.hEvent = op->event;
     op->data.resize(length);
 
     std::size_t done = 0;
@@ -155,14 +164,9 @@ PipeSocket::IoResult PipeSocket::WriteAll(const void* data, std::size_t length, 
         return IoResult::Failed;
     const HANDLE handle = ToHandle(fd);
 
-    Operation* op = new Operation;
-    op->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!op->event)
-    {
-        delete op;
+    Operation* op = NewOperation();
+    if (!op)
         return IoResult::Failed;
-    }
-    op->record.hEvent = op->event;
     const auto* bytes = static_cast<const unsigned char*>(data);
     op->data.assign(bytes, bytes + length);
 

@@ -14,34 +14,24 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include "datfile.h"
 #include "testsupport.h"
 
-// A version 6 header for `device` followed by `scenario` as the data part.
+// A version 6 header for `device` followed by `scenario` as the data part,
+// padded with line ends so the reference simulator reads only the scenario.
 inline std::string DatFileBytes(int device, const std::string& scenario, int canNode = 5)
 {
-    std::ostringstream h;
-    h << "VELUNARIA_REGELSYSTEME_DAT_FILE\r\n"
-      << "Version:     6\r\n"
-      << "Geraet:      " << std::hex << device << std::dec << "\r\n"
-      << "Modell:      0\r\n"
-      << "CAN-Knoten:  " << canNode << "\r\n"
-      << "Text 1:      Test\r\n"
-      << "Text 2:      B1.00\r\n"
-      << "Text 3:      \r\n"
-      << "Nummer 1:    0\r\n"
-      << "Nummer 2:    0\r\n"
-      << "EEPROM:      FFF00\r\n"
-      << "Frei:        \r\n"
-      << "DATA\r\n";
-    std::string bytes = h.str() + scenario + "\n";
-    if (bytes.size() < 256)
-        bytes += std::string(256 - bytes.size(), '\n');
-    return bytes;
-}
-
-inline std::string ReadWholeFile(const wxString& path)
-{
-    return ReadFileBytes(path);
+    DatFileSpec spec;
+    std::ostringstream hex;
+    hex << std::hex << device;
+    spec.device = hex.str();
+    spec.canNode = std::to_string(canNode);
+    spec.info1 = "Test";
+    spec.info2 = "B1.00";
+    spec.skipped = "Frei:";
+    spec.data = scenario + "\n";
+    spec.padChar = '\n';
+    return BuildDatFile(spec);
 }
 
 // Reaped means gone: a zombie still "exists".

@@ -177,7 +177,7 @@ TEST_F(InstallationTest, AChangedValueReachesTheSimulatorByteForByte)
     char expected[64];
     std::snprintf(expected, sizeof expected, "RECV 02%02x01%02xd7000000", unsigned(group.m_id),
                   unsigned(item.GetEinheit().GetNr()));
-    EXPECT_NE(ReadWholeFile(path + ".refsim.log").find(expected), std::string::npos) << expected;
+    EXPECT_NE(ReadFileBytes(path + ".refsim.log").find(expected), std::string::npos) << expected;
     // The simulator keeps what it was given.
     ASSERT_TRUE(datei->m_Simulation->DoCyclicDataExchange());
     EXPECT_EQ(item.m_Wert.m_Wert, 215);

@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, TypingIsNotOverwrittenAndEnterSendsTheValue)
     char expected[64];
     std::snprintf(expected, sizeof expected, "RECV 02%02x00%02x7d000000", unsigned(group.m_id),
                   unsigned(item.GetEinheit().GetNr()));
-    EXPECT_NE(ReadWholeFile(path + ".refsim.log").find(expected), std::string::npos) << expected;
+    EXPECT_NE(ReadFileBytes(path + ".refsim.log").find(expected), std::string::npos) << expected;
     EXPECT_EQ(field->GetValue(), "12.5") << "the simulator keeps what it was sent";
 }
 

@@ -240,7 +240,7 @@ TEST_F(SimSessionTest, PathsWithBlanksAndQuotesArriveUnchanged)
     ASSERT_TRUE(datei->StartSimulation(false, false, project, -1));
     Drop(datei);
 
-    const std::string log = ReadWholeFile(datPath + ".refsim.log");
+    const std::string log = ReadFileBytes(datPath + ".refsim.log");
     const std::string exe =
         (wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator").utf8_string();
     const std::string expected[] = {exe,
@@ -377,7 +377,7 @@ TEST_F(SimSessionTest, OperatingInterfaceGetsTheMainWindowId)
     EXPECT_TRUE(datei->WithGui());
     Drop(datei);
 
-    const std::string log = ReadWholeFile(path + ".refsim.log");
+    const std::string log = ReadFileBytes(path + ".refsim.log");
     EXPECT_EQ(log.find("[NoGUI]"), std::string::npos) << log;
     EXPECT_NE(log.find("ARG 5 [*NoInp]"), std::string::npos) << log;
     EXPECT_NE(log.find("ARG 14 []"), std::string::npos) << "no project: an empty argument";

@@ -75,7 +75,7 @@ TEST_F(VisuTest, CommandLineAndDoubleStart)
     ASSERT_TRUE(Visu().Start(project));
     EXPECT_TRUE(Visu().IsActive());
     ASSERT_TRUE(WindowUp(Visu().GetProcessId()));
-    const std::string log = ReadWholeFile(project + ".refsim-visu.log");
+    const std::string log = ReadFileBytes(project + ".refsim-visu.log");
     for (const char* arg : {"ARG 1 [*DummyNode]", "ARG 2 [ServerNr]", "ARG 4 [*NoInp]", "ARG 5 [ProcID]", "ARG 7 [*DE]",
                             "ARG 8 [*ParWndH]"})
         EXPECT_NE(log.find(arg), std::string::npos) << arg << "\n" << log;

@@ -23,7 +23,8 @@ struct DatFileSpec
     int layout = 0;
     std::string lineEnd = "\r\n";
     std::string data;      // the data part after "DATA"
-    size_t padTo = 256;    // total size at least this (filled with 0xAA)
+    size_t padTo = 256;    // total size at least this, filled with `padChar`
+    char padChar = char(0xAA);
 };
 
 inline std::string BuildDatFile(const DatFileSpec& s)
@@ -52,6 +53,6 @@ inline std::string BuildDatFile(const DatFileSpec& s)
     out += s.last + s.lineEnd;
     out += s.data;
     if (out.size() < s.padTo)
-        out.append(s.padTo - out.size(), char(0xAA));
+        out.append(s.padTo - out.size(), s.padChar);
     return out;
 }
