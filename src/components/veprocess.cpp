@@ -1,23 +1,107 @@
 #include "components/veprocess.h"
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/process.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
-wxProcess* VeStartProcess(const wxArrayString& argv, long& pid)
-{
-    std::vector<const wchar_t*> args;
-    for (const wxString& arg : argv)
-        args.push_back(arg.wc_str());
-    args.push_back(nullptr);
+#include "platform/childprocess.h"
 
+namespace
+{
+// How soon a simulator's end is seen; the ends are collected on the GUI thread,
+// where the end events must arrive.
+constexpr int PollMs = 100;
+
+class ProcessWatch : public wxEvtHandler
+{
+public:
+    ProcessWatch() : m_timer(this) { Bind(wxEVT_TIMER, &ProcessWatch::OnTimer, this); }
+
+    void Add(long pid, wxProcess* process)
+    {
+        m_children[pid] = process;
+        if (!m_timer.IsRunning())
+            m_timer.Start(PollMs);
+    }
+
+    // Sends the end events of the processes that have ended.
+    void Collect()
+    {
+        std::vector<std::pair<long, int>> ended;
+        std::vector<wxProcess*> objects;
+        for (auto it = m_children.begin(); it != m_children.end();)
+        {
+            int exitCode = 0;
+            if (platform::CollectProcess(it->first, exitCode))
+            {
+                ended.emplace_back(it->first, exitCode);
+                objects.push_back(it->second);
+                it = m_children.erase(it);
+            }
+            else
+                ++it;
+        }
+        if (m_children.empty())
+            m_timer.Stop();
+        // Last: a handler may start another process.
+        for (size_t i = 0; i < ended.size(); ++i)
+            objects[i]->OnTerminate(int(ended[i].first), ended[i].second);
+    }
+
+    void KillAll()
+    {
+        for (const auto& child : m_children)
+            wxProcess::Kill(int(child.first), wxSIGKILL, wxKILL_NOCHILDREN);
+        // A killed process is gone at once; collect it with a bound all the same.
+        for (int i = 0; i < 200 && !m_children.empty(); ++i)
+        {
+            Collect();
+            if (!m_children.empty())
+                wxMilliSleep(5);
+        }
+    }
+
+private:
+    void OnTimer(wxTimerEvent&) { Collect(); }
+
+    wxTimer m_timer;
+    std::map<long, wxProcess*> m_children;
+};
+
+ProcessWatch* g_watch = nullptr;
+} // namespace
+
+wxProcess* VeStartProcess(const wxArrayString& argv, long& pid, int* error)
+{
+    std::vector<std::string> args;
+    for (const wxString& arg : argv)
+        args.push_back(arg.utf8_string());
+    int code = 0;
+    pid = platform::StartProcess(args, code);
+    if (error)
+        *error = code;
+    if (pid <= 0)
+    {
+        pid = 0;
+        return nullptr;
+    }
     auto* process = new wxProcess(nullptr, wxID_ANY);
-    pid = wxExecute(args.data(), wxEXEC_ASYNC, process);
-    if (pid > 0)
-        return process;
-    // Not started at all: the toolkit has no use for the object.
-    delete process;
-    pid = 0;
-    return nullptr;
+    if (!g_watch)
+        g_watch = new ProcessWatch;
+    g_watch->Add(pid, process);
+    return process;
+}
+
+void VeEndProcesses()
+{
+    if (!g_watch)
+        return;
+    g_watch->KillAll();
+    delete g_watch;
+    g_watch = nullptr;
 }

@@ -139,6 +139,9 @@ TorvikSimulation::~TorvikSimulation()
     // up and wait for it, so it never touches this object afterwards.
     JoinWorker();
     Stop(true, true);
+    // Stop waits only while there is a pipe; a session stopped without
+    // waiting must not leave its process running, nor bound to this object.
+    WaitForProcessEnd(true);
 }
 
 bool TorvikSimulation::HasOperatingInterface() const
@@ -257,12 +260,16 @@ bool TorvikSimulation::Start(bool withInterface, bool noWait, const wxString& pr
         exe, GetPipeName(), m_withInterface, m_datDatei->m_Header.m_Model, platform::CurrentProcessId(),
         m_withInterface ? VeGetNativeWindowId(top) : 0, LanguageCode(), m_datDatei->m_Path, projectFile);
 
-    // A process that did not start is seen when the connect fails after its
-    // timeout, as for a simulator that never answers.
+    // A simulator that cannot be run fails this node's start, and only this
+    // one's: waiting for its pipe would only delay the same message.
     long pid = 0;
     m_process = VeStartProcess(argv, pid);
-    if (m_process)
-        m_process->Bind(wxEVT_END_PROCESS, &TorvikSimulation::OnEndProcess, this);
+    if (!m_process)
+    {
+        wxMessageBox(_("Ausführen der Simulation nicht möglich.") + "\n" + exe, "Kalvano", wxOK | wxICON_EXCLAMATION);
+        return false;
+    }
+    m_process->Bind(wxEVT_END_PROCESS, &TorvikSimulation::OnEndProcess, this);
     m_pid = pid;
 
     m_startFailed = false;
@@ -625,6 +632,12 @@ void TorvikSimulation::Stop(bool waitForProcess, bool silent)
         return;
     WaitForPid(silent, false);
     m_isActive = false;
+}
+
+void TorvikSimulation::AbandonStart()
+{
+    Stop(false, true);
+    m_startFailed = true;
 }
 
 void TorvikSimulation::WaitForProcessEnd(bool silent)

@@ -69,6 +69,9 @@ std::string VariableReference(const std::string& name);
 // The folder separator of the platform's paths.
 char PathSeparator();
 
+// The full path of the running test program (UTF-8).
+std::string OwnExecutable();
+
 // Whether the system keeps no count of a process's window objects.
 bool SystemHasNoUserObjectCount();
 

@@ -204,6 +204,13 @@ char PathSeparator()
     return '/';
 }
 
+std::string OwnExecutable()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, std::size_t(n)) : std::string();
+}
+
 bool SystemHasNoUserObjectCount()
 {
     return true;

@@ -216,6 +216,16 @@ char PathSeparator()
     return '\\';
 }
 
+std::string OwnExecutable()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path, int(n), nullptr, 0, nullptr, nullptr);
+    std::string utf8(std::size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path, int(n), &utf8[0], bytes, nullptr, nullptr);
+    return utf8;
+}
+
 bool SystemHasNoUserObjectCount()
 {
     SetLastError(ERROR_SUCCESS);

@@ -1,6 +1,7 @@
 // Behaviour of the platform layer, the same cases on every platform: run
 // against the POSIX side natively and against the Windows side under Wine.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "peers.h"
 #include "scenarios.h"
+#include "platform/childprocess.h"
 #include "platform/filereplace.h"
 #include "platform/installlocation.h"
 #include "platform/pipefolder.h"
@@ -282,6 +284,61 @@ void ProcessState()
     CHECK(server.WaitEnd(0, code)); // the test still owns the ended process
 }
 
+// The child side of "process start": writes its arguments, one per line, to
+// the file named by the first one and ends with the code given by the second.
+int EchoArguments(int argc, char** argv)
+{
+    std::ofstream out(std::filesystem::u8path(argv[2]), std::ios::binary);
+    for (int i = 4; i < argc; ++i)
+        out << argv[i] << "\n";
+    return std::atoi(argv[3]);
+}
+
+void ProcessStart()
+{
+    g_case = "process start";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kv-start-" + std::to_string(platform::CurrentProcessId()));
+    fs::remove_all(dir);
+    CHECK(fs::create_directory(dir));
+
+    // What cannot be run is reported by the start itself.
+    int error = 0;
+    const std::string missing = (dir / "Kestrel-Simulator").u8string();
+    CHECK(platform::StartProcess({missing, "ServerNr", "1"}, error) == 0);
+    CHECK(error != 0);
+    {
+        std::ofstream notAProgram(fs::u8path(missing));
+        notAProgram << "data";
+    }
+    fs::permissions(fs::u8path(missing), fs::perms::owner_read | fs::perms::owner_write);
+    error = 0;
+    CHECK(platform::StartProcess({missing}, error) == 0);
+    CHECK(error != 0);
+
+    // Every element arrives unchanged: blanks, quotes, backslashes, an empty one.
+    const std::string echo = (dir / "echo.txt").u8string();
+    const std::vector<std::string> args = {"C:\\Program Files\\x y\\", "a \"quoted\" word", "", "*DE", "back\\\\"};
+    std::vector<std::string> argv = {OwnExecutable(), "--echo-arguments", echo, "7"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const long pid = platform::StartProcess(argv, error);
+    CHECK(pid > 0);
+    int code = -1;
+    bool ended = false;
+    const long long deadline = NowMs() + PeerStartMs;
+    while (!(ended = platform::CollectProcess(pid, code)) && NowMs() < deadline)
+        platform::SleepMs(10);
+    CHECK(ended);
+    CHECK(code == 7);
+    std::ifstream in(fs::u8path(echo), std::ios::binary);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(in, line);)
+        got.push_back(line);
+    CHECK(got == args);
+    in.close();
+    fs::remove_all(dir);
+}
+
 void InstallLocation()
 {
     g_case = "install location";
@@ -394,6 +451,14 @@ void FileReplace()
     CHECK(content(file).empty());
     CHECK(platform::ReplaceFileContents((dir / "missing" / "Kalvano.ini").u8string(), "x") != 0);
 
+    // A write-protected file stays as it is, whoever runs the program.
+    CHECK(platform::ReplaceFileContents(file, "kept") == 0);
+    fs::permissions(fs::u8path(file), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    CHECK(platform::ReplaceFileContents(file, "lost") != 0);
+    CHECK(content(file) == "kept");
+    fs::permissions(fs::u8path(file), fs::perms::owner_write, fs::perm_options::add);
+
     std::size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(dir))
         entries += entry.path().filename() == "Kalvano.ini" ? 0 : 1;
@@ -419,8 +484,10 @@ void UserObjects()
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::strcmp(argv[1], "--echo-arguments") == 0)
+        return EchoArguments(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const struct
     {
@@ -435,6 +502,7 @@ int main()
         {"long reply in pieces", LongReplyInPieces},
         {"abort", AbortFromAnotherThread},
         {"process state", ProcessState},
+        {"process start", ProcessStart},
         {"install location", InstallLocation},
 #ifdef _WIN32
         {"window close", WindowClose},

@@ -1,0 +1,86 @@
+#include "platform/childprocess.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/processstate.h"
+#include "platform/widestring_win32.h"
+
+namespace platform
+{
+namespace
+{
+// The handles of the processes we started: waiting on a handle cannot meet a
+// later process that was given the same id.
+std::mutex g_mutex;
+std::map<long, HANDLE> g_handles;
+
+// One element of a command line as the C runtime splits it again.
+std::wstring Quote(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg)
+    {
+        if (c == L'\\')
+        {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+} // namespace
+
+long StartProcess(const std::vector<std::string>& argv, int& error)
+{
+    error = 0;
+    if (argv.empty())
+    {
+        error = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    const std::wstring exe = Widen(argv[0]);
+    std::wstring commandLine;
+    for (const std::string& arg : argv)
+        commandLine += (commandLine.empty() ? L"" : L" ") + Quote(Widen(arg));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    {
+        error = int(GetLastError());
+        return 0;
+    }
+    CloseHandle(info.hThread);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_handles[long(info.dwProcessId)] = info.hProcess;
+    return long(info.dwProcessId);
+}
+
+bool CollectProcess(long pid, int& exitCode)
+{
+    exitCode = 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_handles.find(pid);
+    if (it == g_handles.end())
+    {
+        exitCode = -1;
+        return ProcessHasEnded(pid);
+    }
+    if (WaitForSingleObject(it->second, 0) != WAIT_OBJECT_0)
+        return false;
+    DWORD code = 0;
+    GetExitCodeProcess(it->second, &code);
+    exitCode = int(code);
+    CloseHandle(it->second);
+    g_handles.erase(it);
+    return true;
+}
+} // namespace platform
