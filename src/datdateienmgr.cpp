@@ -61,7 +61,10 @@ void DatDateienMgr::AddFile(const wxString& path, bool wantInterfaceIfFree, bool
         withInterface = datei->HasOperatingInterface();
 
     MyMainFrame* const frame = m_mainFrame;
-    if (!datei->StartSimulation(withInterface, false, projectFile, nodeIndex))
+    m_starting = datei.get();
+    const bool started = datei->StartSimulation(withInterface, false, projectFile, nodeIndex);
+    m_starting = nullptr;
+    if (!started)
         return;
     // Everything was stopped while this one started (another simulator ended):
     // it must not outlive the rest.
@@ -132,6 +135,10 @@ void DatDateienMgr::StopAll()
                 dlg->Update(++taken, wxEmptyString);
         }
     }
+    // A node still starting goes with the others instead of holding up the
+    // end; AddFile waits for its process when it deletes it.
+    if (m_starting)
+        m_starting->AbandonStart();
 
     // A simulator's end interrupts a plain sleep: this pause sleeps out its time.
     platform::SleepMs(500);

@@ -18,7 +18,6 @@ public:
     explicit DatDateienMgr(MyMainFrame* mainFrame = nullptr);
     ~DatDateienMgr() override;
 
-
     void AddFile(const wxString& path, bool wantInterfaceIfFree, bool forceInterface, const wxString& projectFile,
                  int32_t nodeIndex);
     void AddFiles(const wxArrayString& paths);
@@ -37,6 +36,8 @@ private:
     void OnStopAllSimulations(wxCommandEvent& event);
 
     std::vector<std::unique_ptr<DatDatei>> m_dateien;
+    // The node whose start AddFile is waiting for; not listed yet.
+    DatDatei* m_starting = nullptr;
     bool m_stopping = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(DatDateienMgr);

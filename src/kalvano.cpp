@@ -14,6 +14,7 @@
 #include <wx/stdpaths.h>
 
 #include "alvordatdatei/datdatei.h"
+#include "components/veprocess.h"
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
@@ -28,6 +29,8 @@ Kalvano::Kalvano() = default;
 Kalvano::~Kalvano()
 {
     m_visuSimulation.Stop(false);
+    // Every simulator has been waited for by now; none may outlive the program.
+    VeEndProcesses();
     // Absent when the command line was refused before the settings were made.
     if (ProgramConfig::Exists())
     {
@@ -86,6 +89,16 @@ bool Kalvano::OnInit()
 
     StartFromCommandLine();
     return true;
+}
+
+int Kalvano::OnRun()
+{
+    // The start sequence may already have stopped everything and closed the
+    // main window. Until the loop runs the toolkit does not end the program
+    // with its last window, so a loop started now would run with none.
+    if (!m_mainFrame)
+        return 0;
+    return wxApp::OnRun();
 }
 
 void Kalvano::InitLanguage()

@@ -25,6 +25,7 @@ public:
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
     bool OnCmdLineHelp(wxCmdLineParser& parser) override;
     bool OnInit() override;
+    int OnRun() override;
 
     void InitLanguage();
     // Loads the toolkit's and the program's catalogues for `language` into `trans`.

@@ -105,6 +105,12 @@ void DatDatei::StopSimulation(bool waitForProcess)
         m_Simulation->Stop(waitForProcess, false);
 }
 
+void DatDatei::AbandonStart()
+{
+    if (m_Simulation)
+        m_Simulation->AbandonStart();
+}
+
 void DatDatei::WaitSimulationEnd()
 {
     if (m_Simulation)

@@ -38,6 +38,8 @@ public:
     bool WithGui() const;
     void StopSimulation(bool waitForProcess);
     void WaitSimulationEnd();
+    // Everything stops while this node still starts: its start fails at once.
+    void AbandonStart();
     // An immediate data exchange unless the session's timer runs.
     void Refresh();
 

@@ -42,6 +42,9 @@ public:
     bool Start(bool withInterface, bool noWait, const wxString& projectFile, int32_t nodeIndex);
     void Stop(bool waitForProcess, bool silent);
     void WaitForProcessEnd(bool silent);
+    // Gives up a start that is still in progress: the pipe closes and the
+    // caller's wait ends as after a failed start-up check.
+    void AbandonStart();
 
     bool IsActive() const { return m_isActive; }
     bool WithGui() const { return m_withInterface; }
