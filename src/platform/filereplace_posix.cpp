@@ -35,10 +35,27 @@ int WriteAll(int fd, const std::string& bytes)
     }
     return 0;
 }
+// The write bit that applies to this process: the owner's, the group's or the others'.
+bool WritableByMode(const struct stat& st)
+{
+    if (st.st_uid == geteuid())
+        return (st.st_mode & S_IWUSR) != 0;
+    if (st.st_gid == getegid())
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
 } // namespace
 
 int platform::ReplaceFileContents(const std::string& pathUtf8, const std::string& bytes)
 {
+    // The rename would replace a write-protected file like any other, and
+    // access() grants root everything: the mode bits decide, as they do for
+    // a write in place.
+    struct stat old;
+    const bool exists = stat(pathUtf8.c_str(), &old) == 0;
+    if (exists && !WritableByMode(old))
+        return EACCES;
+
     // O_EXCL with a fresh name instead of mkstemp: the new file gets the
     // umask's permissions, as any file the user creates.
     std::string temp;
@@ -54,8 +71,7 @@ int platform::ReplaceFileContents(const std::string& pathUtf8, const std::string
         return EEXIST;
 
     int err = 0;
-    struct stat old;
-    if (stat(pathUtf8.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0)
+    if (exists && fchmod(fd, old.st_mode & 07777) != 0)
         err = errno;
     if (err == 0)
         err = WriteAll(fd, bytes);

@@ -9,12 +9,15 @@
 namespace
 {
 std::atomic<unsigned> g_counter{0};
-
 } // namespace
 
 int platform::ReplaceFileContents(const std::string& pathUtf8, const std::string& bytes)
 {
     const std::wstring path = Widen(pathUtf8);
+    // Not every system refuses to move a file onto a read-only one.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return ERROR_ACCESS_DENIED;
     std::wstring temp;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt)

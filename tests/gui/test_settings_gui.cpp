@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -110,6 +111,25 @@ TEST_F(SettingsGuiTest, YesRetriesAtOnce)
     };
     wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxYES, UserFile(), makeRoom));
     EXPECT_EQ(ReadFileBytes(UserFile()), kDefaultFile);
+}
+
+// The folder stays writable, so a rename would have replaced the file quietly;
+// the user must be asked, also when the program runs as root.
+TEST_F(SettingsGuiTest, WriteProtectedFileIsAskedAboutAndYesRetries)
+{
+    const std::string old = "[Sprache]\nLang=fr\n[Window/MainFrame]\nx=10\ny=20\nwidth=600\nheight=400\nbMax=0\n";
+    ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    WriteFileBytes(UserFile(), old);
+    ASSERT_EQ(chmod(UserFile().fn_str(), 0444), 0);
+    ProgramConfig* cfg = Loaded();
+    cfg->SetLanguage(wxLANGUAGE_POLISH);
+
+    wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxNO, UserFile()));
+    EXPECT_EQ(ReadFileBytes(UserFile()), old);
+
+    const auto unprotect = [this] { ASSERT_EQ(chmod(UserFile().fn_str(), 0644), 0); };
+    wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxYES, UserFile(), unprotect));
+    EXPECT_NE(ReadFileBytes(UserFile()).find("Lang=pl"), std::string::npos);
 }
 
 TEST_F(SettingsGuiTest, FailedWriteKeepsThePreviousFile)
