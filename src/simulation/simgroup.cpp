@@ -55,12 +55,20 @@ Einheit UnitFromByte(int32_t u)
     return Einheit(u >= 0 && u < Einheit::Anzahl ? u : 0);
 }
 
+// The lists the simulator's replies walk: once an update has cleared a
+// group's list names, only its first list is, though all remain stored.
+template <typename Group, typename F> void ForEachListInUse(Group& group, F&& f)
+{
+    for (std::size_t li = 0; li < group.GetListCount(); ++li)
+        if (SimGroup::Liste* list = group.GetList(int(li)))
+            f(li, *list);
+}
+
 std::size_t TotalItems(const SimGroups& groups)
 {
     std::size_t n = 0;
     for (const auto& g : groups)
-        for (const auto& list : g->m_lists)
-            n += list->size();
+        ForEachListInUse(*g, [&n](std::size_t, const SimGroup::Liste& list) { n += list.size(); });
     return n;
 }
 
@@ -192,9 +200,12 @@ bool ApplyDescriptions(const simproto::Bytes& reply, SimGroups& groups)
         return false;
     std::size_t next = 0;
     for (auto& g : groups)
-        for (auto& list : g->m_lists)
-            for (auto& item : *list)
-                ApplyDescription(*item, descs[next++]);
+        ForEachListInUse(*g,
+                         [&](std::size_t, SimGroup::Liste& list)
+                         {
+                             for (auto& item : list)
+                                 ApplyDescription(*item, descs[next++]);
+                         });
     return true;
 }
 
@@ -209,14 +220,15 @@ std::vector<simproto::GroupLayout> LayoutOf(const SimGroups& groups)
         l.namedLists = !g->m_listNames.IsEmpty();
         l.hasAvailability = g->m_hasAvailability;
         l.hasUnitBytes = g->m_hasUnitBytes;
-        for (const auto& list : g->m_lists)
-        {
-            std::vector<bool> ras;
-            ras.reserve(list->size());
-            for (const auto& item : *list)
-                ras.push_back(item->m_MitRas);
-            l.itemHasRasMode.push_back(std::move(ras));
-        }
+        ForEachListInUse(*g,
+                         [&l](std::size_t, const SimGroup::Liste& list)
+                         {
+                             std::vector<bool> ras;
+                             ras.reserve(list.size());
+                             for (const auto& item : list)
+                                 ras.push_back(item->m_MitRas);
+                             l.itemHasRasMode.push_back(std::move(ras));
+                         });
         layout.push_back(std::move(l));
     }
     return layout;
@@ -227,34 +239,41 @@ simproto::Bytes TakeChangedValues(SimGroups& groups)
     // Nearly every exchange has nothing to send: that case costs one look per item.
     bool any = false;
     for (const auto& g : groups)
-        for (const auto& list : g->m_lists)
-            for (const auto& item : *list)
-                any = any || item->m_Geaendert;
+        ForEachListInUse(*g,
+                         [&any](std::size_t, const SimGroup::Liste& list)
+                         {
+                             for (const auto& item : list)
+                                 any = any || item->m_Geaendert;
+                         });
     if (!any)
         return simproto::Bytes{simproto::CmdChangedValues};
 
     std::vector<simproto::ChangedValue> changes;
-    for (auto& g : groups)
-        for (std::size_t li = 0; li < g->m_lists.size(); ++li)
-        {
-            const SimGroup::Liste& list = *g->m_lists[li];
-            for (std::size_t ii = 0; ii < list.size(); ++ii)
-            {
-                KestrelSimBenEing& item = *list[ii];
-                if (!item.m_Geaendert)
-                    continue;
-                simproto::ChangedValue c;
-                c.groupId = uint8_t(g->m_id);
-                c.listIndex = uint8_t(li); // only the low 8 bits go on the wire
-                c.itemIndex = uint8_t(ii);
-                c.unit = uint8_t(item.GetEinheit().GetNr());
-                c.value = item.m_Wert.m_Wert;
-                c.hasRasMode = item.m_MitRas;
-                c.rasMode = uint8_t(item.m_RasModus.m_Wert);
-                changes.push_back(c);
-                item.m_Geaendert = false;
-            }
-        }
+    for (std::size_t gi = 0; gi < groups.size(); ++gi)
+    {
+        const SimGroup& g = *groups[gi];
+        ForEachListInUse(g,
+                         [&](std::size_t li, const SimGroup::Liste& list)
+                         {
+                             for (std::size_t ii = 0; ii < list.size(); ++ii)
+                             {
+                                 KestrelSimBenEing& item = *list[ii];
+                                 if (!item.m_Geaendert)
+                                     continue;
+                                 simproto::ChangedValue c;
+                                 c.groupId = uint8_t(g.m_id);
+                                 c.groupIndex = gi;
+                                 c.listIndex = uint8_t(li); // only the low 8 bits go on the wire
+                                 c.itemIndex = uint8_t(ii);
+                                 c.unit = uint8_t(item.GetEinheit().GetNr());
+                                 c.value = item.m_Wert.m_Wert;
+                                 c.hasRasMode = item.m_MitRas;
+                                 c.rasMode = uint8_t(item.m_RasModus.m_Wert);
+                                 changes.push_back(c);
+                                 item.m_Geaendert = false;
+                             }
+                         });
+    }
     return simproto::EncodeChangedValues(LayoutOf(groups), changes);
 }
 
@@ -267,32 +286,36 @@ bool ApplyValues(const simproto::Bytes& reply, SimGroups& groups,
     for (const auto& g : groups)
     {
         const std::size_t fixed = (g->m_hasAvailability ? 1 : 0) + (g->m_hasUnitBytes ? 1 : 0) + 4;
-        for (const auto& list : g->m_lists)
-            for (const auto& item : *list)
-                needed += fixed + (item->m_MitRas ? 1 : 0);
+        ForEachListInUse(*g,
+                         [&](std::size_t, const SimGroup::Liste& list)
+                         {
+                             for (const auto& item : list)
+                                 needed += fixed + (item->m_MitRas ? 1 : 0);
+                         });
     }
     if (reply.size() < needed)
         return false;
 
     simproto::SimByteReader r(reply);
     for (auto& g : groups)
-        for (std::size_t li = 0; li < g->m_lists.size(); ++li)
-        {
-            bool anyChanged = false;
-            for (auto& item : *g->m_lists[li])
-            {
-                simproto::ValueRecord v;
-                if (g->m_hasAvailability)
-                    r.Flag(v.available);
-                if (g->m_hasUnitBytes)
-                    r.I8(v.unit);
-                r.I32(v.value);
-                if (item->m_MitRas)
-                    r.U8(v.rasMode);
-                anyChanged = ApplyValue(*item, *g, v) || anyChanged;
-            }
-            if (anyChanged && listChanged)
-                listChanged(*g, li);
-        }
+        ForEachListInUse(*g,
+                         [&](std::size_t li, SimGroup::Liste& list)
+                         {
+                             bool anyChanged = false;
+                             for (auto& item : list)
+                             {
+                                 simproto::ValueRecord v;
+                                 if (g->m_hasAvailability)
+                                     r.Flag(v.available);
+                                 if (g->m_hasUnitBytes)
+                                     r.I8(v.unit);
+                                 r.I32(v.value);
+                                 if (item->m_MitRas)
+                                     r.U8(v.rasMode);
+                                 anyChanged = ApplyValue(*item, *g, v) || anyChanged;
+                             }
+                             if (anyChanged && listChanged)
+                                 listChanged(*g, li);
+                         });
     return r.Ok();
 }

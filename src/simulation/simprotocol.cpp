@@ -314,7 +314,7 @@ Bytes EncodeChangedValues(const std::vector<GroupLayout>& layout, const std::vec
     w.U8(CmdChangedValues);
     for (const ChangedValue& c : changes)
     {
-        const GroupLayout* g = FindGroup(layout, c.groupId);
+        const GroupLayout* g = c.groupIndex < layout.size() ? &layout[c.groupIndex] : nullptr;
         const bool named = g && g->namedLists;
         w.U8(c.groupId);
         if (named)
@@ -345,6 +345,7 @@ bool DecodeChangedValues(const Bytes& message, const std::vector<GroupLayout>& l
         const GroupLayout* g = FindGroup(layout, c.groupId);
         if (!g)
             return false;
+        c.groupIndex = std::size_t(g - layout.data());
         if (g->namedLists)
             r.U8(c.listIndex);
         r.U8(c.itemIndex);

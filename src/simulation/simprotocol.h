@@ -159,6 +159,9 @@ struct ChangedValue
     int32_t value = 0;
     bool hasRasMode = false;
     uint8_t rasMode = 0;
+    // The record's group in the layout: its flags decide the record's form. The
+    // wire carries only the id, so a reader takes the first group with it.
+    std::size_t groupIndex = 0;
 };
 
 Bytes EncodeChangedValues(const std::vector<GroupLayout>& layout, const std::vector<ChangedValue>& changes);

@@ -196,3 +196,44 @@ TEST(SimGroupExchange, ValuesReplyUpdatesItemsAndReportsChangedLists)
     EXPECT_FALSE(ApplyValues(whole, groups, nullptr));
     EXPECT_EQ(Item(groups, 1, 1, 0).m_Wert.m_Wert, 0) << "a short reply changes nothing";
 }
+
+// Once an update has cleared a group's list names, its replies cover its first
+// list only; walking every stored list read past the records and failed.
+TEST(SimGroupExchange, ClearedListNamesLeaveOneListInUse)
+{
+    SimGroups groups = Build({Group("A", 1, {{2, "a1"}, {3, "a2"}}, true, true), Group("B", 2, {{1, ""}})});
+    ASSERT_TRUE(ApplyStructureNames(simproto::EncodeStructure({Group("A", 1, {{2, ""}}), Group("B", 2, {{1, ""}})}),
+                                    groups, {true, false}, nullptr));
+    ASSERT_EQ(groups[0]->GetListCount(), 1u);
+
+    const auto layout = LayoutOf(groups);
+    ASSERT_EQ(layout[0].itemHasRasMode.size(), 1u);
+    EXPECT_FALSE(layout[0].namedLists);
+
+    std::vector<simproto::ItemDesc> descs(3);
+    descs[2].kind = 2;
+    EXPECT_TRUE(ApplyDescriptions(simproto::EncodeDescriptions(descs), groups)) << "three items in use, not six";
+    EXPECT_EQ(Item(groups, 1, 0, 0).m_Art, 2) << "the second group's item takes the third description";
+
+    std::vector<simproto::ValueRecord> v(3);
+    v[1].value = 11;
+    v[2].value = 22;
+    ASSERT_TRUE(ApplyValues(simproto::EncodeValues(layout, v), groups, nullptr));
+    EXPECT_EQ(Item(groups, 0, 0, 1).m_Wert.m_Wert, 11);
+    EXPECT_EQ(Item(groups, 1, 0, 0).m_Wert.m_Wert, 22);
+
+    Item(groups, 0, 0, 1).m_Wert.SetWert(5);
+    Item(groups, 0, 0, 1).m_Geaendert = true;
+    EXPECT_EQ(TakeChangedValues(groups), (Bytes{0x02, 1, 1, 0, 5, 0, 0, 0})) << "no list index: the names are gone";
+}
+
+// Two groups may share an id; each record's form follows its own group.
+TEST(SimGroupExchange, ChangedValueTakesItsOwnGroupsForm)
+{
+    SimGroups groups = Build({Group("Named", 5, {{1, "a"}, {1, "b"}}, true), Group("Units", 5, {{2, ""}}, false, true)});
+    KestrelSimBenEing& item = Item(groups, 1, 0, 1);
+    item.SetEinheitTyp(Einheit(1), TypS16);
+    item.m_Wert.SetWert(7);
+    item.m_Geaendert = true;
+    EXPECT_EQ(TakeChangedValues(groups), (Bytes{0x02, 5, 1, 1, 7, 0, 0, 0})) << "item 1 with unit byte, no list index";
+}

@@ -169,9 +169,9 @@ TEST(SimProtocol, ChangedValuesMessages)
         ChangedValue change;
         Bytes bytes;
     } cases[] = {
-        {"unit bytes, no named lists: unit byte sent", {5, 0, 2, 1, 215, false, 0}, B({2, 5, 2, 1, 215, 0, 0, 0})},
-        {"named lists: list index, no unit byte", {6, 1, 2, 1, 215, false, 0}, B({2, 6, 1, 2, 215, 0, 0, 0})},
-        {"room sensor: mode byte last", {7, 0, 0, 0, -1, true, 2}, B({2, 7, 0, 0xFF, 0xFF, 0xFF, 0xFF, 2})},
+        {"unit bytes, no named lists: unit byte sent", {5, 0, 2, 1, 215, false, 0, 0}, B({2, 5, 2, 1, 215, 0, 0, 0})},
+        {"named lists: list index, no unit byte", {6, 1, 2, 1, 215, false, 0, 1}, B({2, 6, 1, 2, 215, 0, 0, 0})},
+        {"room sensor: mode byte last", {7, 0, 0, 0, -1, true, 2, 2}, B({2, 7, 0, 0xFF, 0xFF, 0xFF, 0xFF, 2})},
     };
     for (const Case& c : cases)
     {
