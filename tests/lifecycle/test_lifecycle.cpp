@@ -1,0 +1,540 @@
+// The program as the design tool sees it: a process started with a command
+// line of function-data files, which must end once its window has gone, leave
+// no simulator behind, and keep healthy nodes going when another one fails.
+// Nothing here looks inside the process; message boxes are answered as a user
+// would, through the X server.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "datfile.h"
+#include "xdisplay.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+namespace
+{
+// The sanitizers make every start and end several times slower.
+#ifdef KALVANO_SANITIZE_BUILD
+constexpr int Slow = 3;
+#else
+constexpr int Slow = 1;
+#endif
+
+// What the program may take, once its window has gone, beyond the waits it
+// does on purpose: the 500 ms pause of the stop sequence, and 1 s.
+const milliseconds EndAfterWindow = Slow * (500ms + 1000ms);
+
+const std::string BinDir = KALVANO_BIN_DIR;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Processes that are not zombies and name `marker` on their command line.
+std::vector<long> LiveProcessesNaming(const std::string& marker)
+{
+    std::vector<long> found;
+    for (const auto& entry : fs::directory_iterator("/proc"))
+    {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string cmdline = ReadAll(entry.path() / "cmdline");
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        if (cmdline.find(marker) == std::string::npos)
+            continue;
+        const std::string stat = ReadAll(entry.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z')
+            continue;
+        found.push_back(std::stol(name));
+    }
+    return found;
+}
+
+// One reference simulator's view of what it was sent (its scenario's log=1).
+size_t ValuesRequests(const fs::path& datFile)
+{
+    std::istringstream log(ReadAll(datFile.string() + ".refsim.log"));
+    size_t n = 0;
+    for (std::string line; std::getline(log, line);)
+        n += line == "RECV 11" ? 1 : 0;
+    return n;
+}
+
+template <typename Pred> bool WaitFor(Pred pred, milliseconds bound)
+{
+    const auto deadline = steady_clock::now() + bound;
+    while (!pred())
+    {
+        if (steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// Kalvano started as its own process in a scratch folder of its own: its own
+// settings (HOME), pipe folder (XDG_RUNTIME_DIR) and simulator install entry.
+class Lifecycle : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_x.IsOpen()) << "no X display";
+        char tmpl[] = "/tmp/kv-lifecycle-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_root = tmpl;
+        fs::create_directories(m_root / "home/.config");
+        fs::create_directories(m_root / "run");
+        fs::permissions(m_root / "run", fs::perms::owner_all);
+    }
+
+    void TearDown() override
+    {
+        StopAnswering();
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        // Whatever the program left behind has become our child (subreaper).
+        for (long pid : LiveProcessesNaming(m_root.string()))
+            kill(pid_t(pid), SIGKILL);
+        while (waitpid(-1, nullptr, WNOHANG) > 0)
+        {
+        }
+        if (!HasFailure())
+            fs::remove_all(m_root);
+        else
+            std::printf("kept %s; Kalvano's output:\n%s\n", m_root.c_str(), ReadAll(m_root / "kalvano.log").c_str());
+    }
+
+    // A function-data file for the reference simulator with `scenario` lines
+    // ("key=value;key=value") and logging of what it receives.
+    fs::path Dat(const std::string& name, const std::string& scenario, const std::string& device = "87")
+    {
+        DatFileSpec spec;
+        spec.device = device;
+        spec.canNode = std::to_string(++m_canNode);
+        spec.data = "log=1\n";
+        std::string s = scenario;
+        std::replace(s.begin(), s.end(), ';', '\n');
+        spec.data += s + "\n";
+        spec.padChar = '\n';
+        const fs::path path = m_root / name;
+        std::ofstream(path, std::ios::binary) << BuildDatFile(spec);
+        return path;
+    }
+
+    // The simulator install entry of the platform's contract in our HOME.
+    void InstallLocation(const fs::path& folder)
+    {
+        std::ofstream(m_root / "home/.config/Torvik-Simulator_is1.ini")
+            << "InstallLocation=" << folder.string() << "/\n";
+    }
+
+    // A program folder of its own whose sim/ holds only the given simulators.
+    fs::path ProgramWithSimulators(const std::vector<std::string>& baseNames)
+    {
+        const fs::path dir = m_root / "program";
+        fs::create_directories(dir / "sim");
+        fs::copy_file(BinDir + "/Kalvano", dir / "Kalvano");
+        fs::create_directory_symlink(BinDir + "/lang", dir / "lang");
+        for (const std::string& base : baseNames)
+            fs::copy_file(BinDir + "/sim/" + base, dir / "sim" / base);
+        return dir / "Kalvano";
+    }
+
+    void Start(const std::vector<std::string>& args, const fs::path& program = BinDir + "/Kalvano")
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+        {
+            const std::string var = *e;
+            if (var.rfind("HOME=", 0) != 0 && var.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
+                var.rfind("XDG_CONFIG_HOME=", 0) != 0)
+                env.push_back(var);
+        }
+        env.push_back("HOME=" + (m_root / "home").string());
+        env.push_back("XDG_CONFIG_HOME=" + (m_root / "home/.config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (m_root / "run").string());
+        std::vector<std::string> argv = {program.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+
+        auto pointers = [](std::vector<std::string>& v)
+        {
+            std::vector<char*> p;
+            for (std::string& s : v)
+                p.push_back(&s[0]);
+            p.push_back(nullptr);
+            return p;
+        };
+        std::vector<char*> argp = pointers(argv);
+        std::vector<char*> envp = pointers(env);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string log = (m_root / "kalvano.log").string();
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        // The working folder of the design tool is not the program's.
+        const std::string cwd = m_root.string();
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        m_pid = pid;
+        m_started = steady_clock::now();
+        StartAnswering();
+    }
+
+    // Message boxes are answered as soon as they show; the progress dialog
+    // refuses the close and stays.
+    void StartAnswering()
+    {
+        m_answering = true;
+        m_answerer = std::thread(
+            [this]
+            {
+                XDisplay x;
+                while (m_answering)
+                {
+                    bool mainWindow = false;
+                    for (const ForeignWindow& w : x.WindowsOf(m_pid))
+                    {
+                        if (w.dialog)
+                            x.Close(w.id);
+                        else if (w.title == "Kalvano")
+                            mainWindow = true;
+                    }
+                    if (mainWindow)
+                    {
+                        m_windowSeen = true;
+                        m_windowLastSeenNs = (steady_clock::now() - m_started).count();
+                    }
+                    std::this_thread::sleep_for(20ms);
+                }
+            });
+    }
+
+    void StopAnswering()
+    {
+        m_answering = false;
+        if (m_answerer.joinable())
+            m_answerer.join();
+    }
+
+    // Whether the process ended within `bound` from its start; reaps it.
+    bool EndsWithin(milliseconds bound)
+    {
+        const bool ended = WaitFor(
+            [this]
+            {
+                int status = 0;
+                if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+                    return false;
+                m_exitStatus = status;
+                return true;
+            },
+            bound - duration_cast<milliseconds>(steady_clock::now() - m_started));
+        m_ended = steady_clock::now();
+        if (ended)
+            m_pid = 0;
+        return ended;
+    }
+
+    // The outside view of a proper end: the process is gone, within the bound
+    // after its main window was last seen (plus `waited`, what the program
+    // must give a simulator to end), and no simulator outlived it.
+    void ExpectCleanEnd(milliseconds bound, const char* what, milliseconds waited = 0ms)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(EndsWithin(bound)) << "Kalvano still runs " << bound.count() << " ms after its start";
+        StopAnswering();
+        EXPECT_TRUE(WIFEXITED(m_exitStatus) && WEXITSTATUS(m_exitStatus) == 0)
+            << (WIFEXITED(m_exitStatus) ? "exit code " : "ended by signal ")
+            << (WIFEXITED(m_exitStatus) ? WEXITSTATUS(m_exitStatus) : WTERMSIG(m_exitStatus));
+        EXPECT_TRUE(m_windowSeen) << "the main window never showed";
+        const auto afterWindow = m_ended - (m_started + nanoseconds(m_windowLastSeenNs.load()));
+        EXPECT_LE(duration_cast<milliseconds>(afterWindow).count(), (EndAfterWindow + waited).count())
+            << "the process outlived its window";
+        EXPECT_EQ(LiveProcessesNaming(m_root.string()), std::vector<long>()) << "simulators left behind";
+    }
+
+    // The main window once the start is over: alone for a second. (The main
+    // window shows a moment before the progress dialog does.)
+    bool MainWindowAlone(ForeignWindow& main)
+    {
+        steady_clock::time_point aloneSince{};
+        return WaitFor(
+            [&]
+            {
+                const auto windows = m_x.WindowsOf(m_pid);
+                if (windows.size() != 1 || windows[0].dialog || windows[0].title != "Kalvano")
+                {
+                    aloneSince = {};
+                    return false;
+                }
+                main = windows[0];
+                if (aloneSince == steady_clock::time_point{})
+                    aloneSince = steady_clock::now();
+                return steady_clock::now() - aloneSince >= Slow * 1s;
+            },
+            Slow * 40s);
+    }
+
+    // Shows the first node's first value list, as a user does with the mouse
+    // and the keyboard; from then on its values are asked for twice a second.
+    void ShowFirstValueList(const ForeignWindow& main)
+    {
+        m_x.Focus(main.id);
+        // The first tree row, below the menu bar.
+        m_x.Click(main.x + 60, main.y + 42);
+        std::this_thread::sleep_for(300ms); // keys typed before the click is handled go elsewhere
+        m_x.Key("Right");
+        std::this_thread::sleep_for(300ms);
+        m_x.Key("Down");
+    }
+
+    // The healthy node goes on: its simulator keeps being asked for values.
+    // The first tries may reach a window that the ending start sequence
+    // still holds disabled, so the user tries again.
+    void ExpectValuesKeepComing(const fs::path& dat, const ForeignWindow& main)
+    {
+        const size_t before = ValuesRequests(dat);
+        bool coming = false;
+        for (int attempt = 0; attempt < 3 && !coming; ++attempt)
+        {
+            ShowFirstValueList(main);
+            coming = WaitFor([&] { return ValuesRequests(dat) >= before + 4; }, Slow * 4s);
+        }
+        EXPECT_TRUE(coming) << "values requests: " << before << " -> " << ValuesRequests(dat);
+    }
+
+    // A fresh scratch folder and process, for the next run inside one test.
+    void Reset()
+    {
+        TearDown();
+        m_pid = 0;
+        m_windowSeen = false;
+        m_windowLastSeenNs = 0;
+        m_canNode = 0;
+        SetUp();
+    }
+
+    void Repeat(int times, const std::function<void()>& run)
+    {
+        for (int i = 0; i < times && !HasFailure(); ++i)
+        {
+            SCOPED_TRACE("run " + std::to_string(i + 1));
+            if (i > 0)
+                Reset();
+            run();
+        }
+    }
+
+    XDisplay m_x;
+    fs::path m_root;
+    pid_t m_pid = 0;
+    int m_exitStatus = 0;
+    int m_canNode = 0;
+    steady_clock::time_point m_started;
+    steady_clock::time_point m_ended;
+    std::atomic<bool> m_answering{false};
+    std::atomic<bool> m_windowSeen{false};
+    std::atomic<long long> m_windowLastSeenNs{0};
+    std::thread m_answerer;
+};
+
+// A node whose simulator fails makes the program stop everything and end by
+// itself; each of these faults depends on timing, so each runs several times.
+TEST_F(Lifecycle, FailingSimulatorEndsTheProgram)
+{
+    const struct
+    {
+        const char* what;
+        const char* scenario;
+    } faults[] = {
+        {"hangs on a values request", "mute_from=0x11"},
+        {"ends before its pipe exists", "pipe_delay_ms=3000;exit_after_ms=200"},
+        {"ends during the exchange", "cut_from=0x11"},
+        {"is killed during the exchange", "sigkill_from=0x11"},
+    };
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.what);
+        Repeat(3,
+               [&]
+               {
+                   const fs::path healthy = Dat("gesund.dat", "");
+                   const fs::path faulty = Dat("fehler.dat", fault.scenario);
+                   Start({healthy.string(), faulty.string()});
+                   // Start, a 1 s read bound, the simulator's end and the stop sequence.
+                   ExpectCleanEnd(Slow * 15s, fault.what);
+               });
+        if (HasFailure())
+            return;
+        Reset();
+    }
+}
+
+// Stopping everything while later files are still being started: the program
+// used to run on without a window.
+TEST_F(Lifecycle, SimulatorEndingWhileOthersStartEndsTheProgram)
+{
+    Repeat(3,
+           [&]
+           {
+               const fs::path first = Dat("erster.dat", "exit_after_ms=800");
+               const fs::path second = Dat("zweiter.dat", "pipe_delay_ms=2500");
+               const fs::path third = Dat("dritter.dat", "");
+               Start({first.string(), second.string(), third.string()});
+               // The second one is given up on before it connects; its process
+               // gets the 5 s of any simulator to end before it is killed.
+               ExpectCleanEnd(Slow * 20s, "first ends while the second starts", 5s);
+               EXPECT_EQ(ValuesRequests(third), 0u) << "the third one was started after all had stopped";
+           });
+}
+
+// A simulator that fails during its start fails that node alone; the program
+// goes on with the others until the user closes the window.
+TEST_F(Lifecycle, FailedStartFailsOnlyItsNode)
+{
+    const struct
+    {
+        const char* what;
+        const char* scenario;
+        int runs; // a pipe that never appears costs 15 s a run
+    } faults[] = {
+        {"its pipe never appears", "no_pipe=1", 2},
+        {"it hangs on the start-up check", "mute_from=0x12", 3},
+    };
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.what);
+        Repeat(fault.runs,
+               [&]
+               {
+                   const fs::path healthy = Dat("gesund.dat", "");
+                   const fs::path failing = Dat("fehler.dat", fault.scenario);
+                   Start({healthy.string(), failing.string()});
+                   ForeignWindow main;
+                   ASSERT_TRUE(MainWindowAlone(main)) << "the start never ended";
+                   ExpectValuesKeepComing(healthy, main);
+                   m_x.Close(main.id);
+                   ExpectCleanEnd(Slow * 60s, "closed by the user");
+               });
+        if (HasFailure())
+            return;
+        Reset();
+    }
+}
+
+// The install location names a folder without the device's simulator: the
+// start of that node fails at once, the other node is not touched.
+TEST_F(Lifecycle, SimulatorThatCannotBeRunFailsOnlyItsNode)
+{
+    Repeat(3,
+           [&]
+           {
+               const fs::path program = ProgramWithSimulators({"Kestrel-Simulator"});
+               fs::create_directory(m_root / "installed");
+               InstallLocation(m_root / "installed");
+               const fs::path healthy = Dat("gesund.dat", "");
+               const fs::path missing = Dat("heron.dat", "", "88");
+               Start({healthy.string(), missing.string()}, program);
+               ForeignWindow main;
+               ASSERT_TRUE(MainWindowAlone(main)) << "the start never ended";
+               ExpectValuesKeepComing(healthy, main);
+               m_x.Close(main.id);
+               ExpectCleanEnd(Slow * 30s, "closed by the user");
+           });
+}
+
+// The visualisation's executable cannot be run: nothing is said, and the
+// nodes go on.
+TEST_F(Lifecycle, VisualisationThatCannotBeRunChangesNothing)
+{
+    Repeat(3,
+           [&]
+           {
+               const fs::path program = ProgramWithSimulators({"Heron-Simulator"});
+               fs::create_directory(m_root / "installed");
+               InstallLocation(m_root / "installed");
+               const fs::path healthy = Dat("gesund.dat", "", "88");
+               Start({healthy.string(), "DummySim"}, program);
+               ForeignWindow main;
+               ASSERT_TRUE(MainWindowAlone(main)) << "the start never ended";
+               ExpectValuesKeepComing(healthy, main);
+               m_x.Close(main.id);
+               ExpectCleanEnd(Slow * 30s, "closed by the user");
+           });
+}
+
+// The user closes the window as soon as it takes the close, right after the
+// start (while the progress dialog shows, the close is refused).
+TEST_F(Lifecycle, WindowClosedRightAfterTheStartEndsEverything)
+{
+    Repeat(5,
+           [&]
+           {
+               std::vector<std::string> files;
+               for (const char* name : {"a.dat", "b.dat", "c.dat"})
+                   files.push_back(Dat(name, "").string());
+               Start(files);
+               ASSERT_TRUE(WaitFor(
+                   [&]
+                   {
+                       for (const ForeignWindow& w : m_x.WindowsOf(m_pid))
+                           if (!w.dialog && w.title == "Kalvano")
+                               m_x.Close(w.id);
+                       int status = 0;
+                       return waitpid(m_pid, &status, WNOHANG) == m_pid && (m_exitStatus = status, m_pid = 0, true);
+                   },
+                   Slow * 30s))
+                   << "the close was never taken";
+               m_ended = steady_clock::now();
+               StopAnswering();
+               EXPECT_TRUE(WIFEXITED(m_exitStatus) && WEXITSTATUS(m_exitStatus) == 0);
+               EXPECT_EQ(LiveProcessesNaming(m_root.string()), std::vector<long>()) << "simulators left behind";
+           });
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Simulators the program leaves behind become ours, so they can be found and ended.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    return RUN_ALL_TESTS();
+}
