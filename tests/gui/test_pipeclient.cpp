@@ -40,8 +40,7 @@ protected:
     {
         EXPECT_EQ(platform::PreparePipeFolder(PipeFolder().utf8_string(), platform::CurrentUserId()),
                   platform::PipeFolderStatus::Ok);
-        const wxString exe =
-            wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator";
+        const wxString exe = SimulatorExecutable("Kestrel-Simulator");
         const wxArrayString argv = TorvikSimulation::BuildCommandLine(exe, name, false, 0, wxGetProcessId(), 0, "DE",
                                                                       MakeDat(name + ".dat", DevKestrel, scenario), "");
         std::vector<const wchar_t*> args;

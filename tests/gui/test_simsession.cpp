@@ -241,8 +241,7 @@ TEST_F(SimSessionTest, PathsWithBlanksAndQuotesArriveUnchanged)
     Drop(datei);
 
     const std::string log = ReadFileBytes(datPath + ".refsim.log");
-    const std::string exe =
-        (wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator").utf8_string();
+    const std::string exe = SimulatorExecutable("Kestrel-Simulator").utf8_string();
     const std::string expected[] = {exe,
                                     "ServerNr",
                                     "",
@@ -273,6 +272,8 @@ TEST_F(SimSessionTest, PathsWithBlanksAndQuotesArriveUnchanged)
 
 TEST_F(SimSessionTest, UnsafePipeFolderIsRefused)
 {
+    if (!PipesLiveInAFolder())
+        GTEST_SKIP() << "the system keeps the pipes: there is no folder to spoil";
     struct Case
     {
         const char* what;
