@@ -44,8 +44,19 @@ int platform::ReplaceFileContents(const std::string& pathUtf8, const std::string
         err = GetLastError();
     if (!CloseHandle(file) && err == 0)
         err = GetLastError();
-    if (err == 0 && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        err = GetLastError();
+    // The old file cannot be replaced while someone reads it without
+    // sharing its deletion (a virus scanner, another instance starting):
+    // such readers are quick, so the move is tried again for a while.
+    for (int attempt = 0; err == 0 && attempt < 50; ++attempt)
+    {
+        if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        const DWORD moveError = GetLastError();
+        if ((moveError != ERROR_ACCESS_DENIED && moveError != ERROR_SHARING_VIOLATION) || attempt == 49)
+            err = moveError;
+        else
+            Sleep(20);
+    }
     if (err != 0)
     {
         DeleteFileW(temp.c_str());

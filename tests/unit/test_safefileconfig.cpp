@@ -1,4 +1,7 @@
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -45,16 +48,26 @@ TEST(SafeFileConfig, ReaderSeesOnlyCompleteFiles)
             }
             done = true;
         });
-    int reads = 0, bad = 0;
+    int reads = 0, bad = 0, missing = 0;
     while (!done)
     {
-        const std::string text = ReadTextFile(file);
+        // Windows may refuse the file for a moment while it is replaced; it is never gone.
+        std::ifstream in(std::filesystem::u8path(file.utf8_string()), std::ios::binary);
+        if (!in.is_open())
+        {
+            missing += wxFileExists(file) ? 0 : 1;
+            continue;
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string text = WithLfLineEnds(bytes.str());
         if (text != a && text != b)
             ++bad;
         ++reads;
     }
     writer.join();
     EXPECT_EQ(saves, 400);
+    EXPECT_EQ(missing, 0);
     EXPECT_EQ(bad, 0) << "of " << reads << " reads";
     EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);
 }
