@@ -68,7 +68,7 @@ Args ParseArgs(const std::vector<std::string>& argv)
 class Log
 {
 public:
-    void Open(const std::string& path) { m_out.open(std::filesystem::u8path(path), std::ios::app); }
+    void Open(const std::string& path) { m_out.open(std::filesystem::u8path(path), std::ios::app | std::ios::binary); }
     void Line(const std::string& text)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -375,7 +375,7 @@ public:
         const bool ignoreClose = text.find("visu_ignore_close=1") != std::string::npos;
         if (log)
         {
-            std::ofstream out(std::filesystem::u8path(m_project + ".refsim-visu.log"), std::ios::app);
+            std::ofstream out(std::filesystem::u8path(m_project + ".refsim-visu.log"), std::ios::app | std::ios::binary);
             for (std::size_t i = 0; i < m_args.size(); ++i)
                 out << "ARG " << i << " [" << m_args[i] << "]\n";
         }
