@@ -613,13 +613,15 @@ TEST_F(EditingPanelTest, RealSpinButtonClicksStep)
     Build();
     wxSpinButton* spin = GetRow(0).spin;
     ASSERT_TRUE(spin);
-    // GTK draws the buttons side by side: "-" left, "+" right.
     const wxSize size = spin->GetSize();
+    const bool sideBySide = SpinButtonsSideBySide();
+    const wxPoint up = sideBySide ? wxPoint(size.x * 3 / 4, size.y / 2) : wxPoint(size.x / 2, size.y / 4);
+    const wxPoint down = sideBySide ? wxPoint(size.x / 4, size.y / 2) : wxPoint(size.x / 2, size.y * 3 / 4);
     wxUIActionSimulator sim;
-    sim.MouseMove(spin->ClientToScreen(wxPoint(size.x * 3 / 4, size.y / 2)));
+    sim.MouseMove(spin->ClientToScreen(up));
     sim.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return eing.m_Wert.m_Wert == 6; }, 5s)) << eing.m_Wert.m_Wert;
-    sim.MouseMove(spin->ClientToScreen(wxPoint(size.x / 4, size.y / 2)));
+    sim.MouseMove(spin->ClientToScreen(down));
     sim.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return eing.m_Wert.m_Wert == 5; }, 5s)) << eing.m_Wert.m_Wert;
     EXPECT_TRUE(eing.m_Geaendert);

@@ -98,7 +98,10 @@ TEST(MyMainFrame, DisplayOnlyHidesButtonsAndKeepsOnlyTheExitItem)
     EXPECT_EQ(ItemLabels(f->m_menuDatei), (std::vector<wxString>{"Beenden\tAlt+F4"}));
     EXPECT_EQ(f->m_menuDatei->FindItemByPosition(0), f->m_menuItemBeenden);
     EXPECT_TRUE(f->m_treeCtrl->GetRootItem().IsOk());
-    EXPECT_EQ(f->m_treeCtrl->GetItemText(f->m_treeCtrl->GetRootItem()), "root");
+    if (HiddenTreeRootHasText())
+    {
+        EXPECT_EQ(f->m_treeCtrl->GetItemText(f->m_treeCtrl->GetRootItem()), "root");
+    }
 
     // The replacement exit item closes the window.
     bool destroyed = false;

@@ -181,6 +181,8 @@ TEST_F(PipeClientTest, ShortAndWrongLengthRepliesFailToDecode)
 
 TEST_F(PipeClientTest, ServerEndOfAnotherUserIsRefused)
 {
+    if (!PipePeersHaveUserIds())
+        GTEST_SKIP() << "pipes here have no numeric user ids; the server end may only identify the client";
     const long pid = StartSim("foreign", "");
     VePipeClient client;
     client.SetExpectedPeerUid(platform::CurrentUserId() + 1);
@@ -192,6 +194,8 @@ TEST_F(PipeClientTest, ServerEndOfAnotherUserIsRefused)
 
 TEST_F(PipeClientTest, RealServerEndOfAnotherUserIsRefused)
 {
+    if (!PipePeersHaveUserIds())
+        GTEST_SKIP() << "pipes here have no numeric user ids; the server end may only identify the client";
     if (platform::CurrentUserId() != 0)
         GTEST_SKIP() << "only root can run the simulator under another user";
     const long pid = StartSim("stranger", "listen_as_uid=65534");

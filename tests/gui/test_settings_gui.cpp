@@ -63,8 +63,8 @@ protected:
     }
 
     wxString VendorDir() const { return m_home.File("Velunaria Regelsysteme"); }
-    wxString UserDir() const { return VendorDir() + "/Kalvano"; }
-    wxString UserFile() const { return UserDir() + "/Kalvano.ini"; }
+    wxString UserDir() const { return m_home.File("Velunaria Regelsysteme/Kalvano"); }
+    wxString UserFile() const { return m_home.File("Velunaria Regelsysteme/Kalvano/Kalvano.ini"); }
 
     // A regular file where the vendor folder belongs: neither the folders nor
     // the file can be made, whatever the permissions of the user.

@@ -60,9 +60,8 @@ void IsolateUserSettings()
     ProgramConfig::SetUserConfigRootForTesting(dir.Path());
 }
 
-std::string ReadTextFile(const wxString& path)
+std::string WithLfLineEnds(const std::string& text)
 {
-    std::string text = ReadFileBytes(path);
     const std::string eol = wxString(wxTextFile::GetEOL()).ToStdString();
     if (eol == "\n")
         return text;
@@ -78,6 +77,11 @@ std::string ReadTextFile(const wxString& path)
             out += text[i++];
     }
     return out;
+}
+
+std::string ReadTextFile(const wxString& path)
+{
+    return WithLfLineEnds(ReadFileBytes(path));
 }
 
 wxString SimulatorExecutable(const wxString& baseName)
@@ -123,7 +127,8 @@ TempDir::~TempDir()
 
 wxString TempDir::File(const wxString& name) const
 {
-    return m_path + "/" + name;
+    // In the platform's own form: "/" in `name` becomes its separator.
+    return wxFileName(m_path + wxFILE_SEP_PATH + name).GetFullPath();
 }
 
 void WriteFileBytes(const wxString& path, const std::string& bytes)

@@ -3,11 +3,18 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <wx/string.h>
+
+// Failed expectations show a text as text, not as a list of numbers.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_string() << '"';
+}
 
 // One assertion report of the toolkit, recorded instead of shown.
 struct AssertRecord
@@ -28,8 +35,9 @@ std::vector<AssertRecord> TakeAssertions();
 // test run, so no test reads or writes the real user's settings.
 void IsolateUserSettings();
 
-// The file's text with the platform's line ends (CR LF on Windows, where the
-// toolkit writes them) read as "\n".
+// The platform's line ends (CR LF on Windows, where the toolkit writes them)
+// in `text` as "\n"; ReadTextFile does it for a file's content.
+std::string WithLfLineEnds(const std::string& text);
 std::string ReadTextFile(const wxString& path);
 
 // The reference simulator's executable for `baseName` in sim/ beside the test program.
@@ -100,9 +108,23 @@ std::multiset<std::string> OpenHandles();
 // This process's child processes (on POSIX also ended ones not yet collected).
 std::vector<long> ChildProcesses();
 
-// Whether the simulators' pipes live in a folder the program prepares and
-// checks (POSIX); on Windows they live in the system's pipe namespace.
+// Two locales of the C library by the names this platform's library knows:
+// one with a full stop and a German one with a comma as the decimal separator.
+extern const char* const kTestLocales[2];
+
+// What differs between the platforms where tests look:
+// whether the simulators' pipes live in a folder the program prepares and
+// checks (POSIX; on Windows they live in the system's pipe namespace);
 bool PipesLiveInAFolder();
+// whether a pipe's server end has a numeric user id the client can check (POSIX);
+bool PipePeersHaveUserIds();
+// whether file names may hold quotation marks (not on Windows);
+bool FileNamesMayHoldQuotes();
+// whether a tree's hidden root item keeps its text (not in the native tree of Windows);
+bool HiddenTreeRootHasText();
+// whether a spin button's halves lie side by side, "-" left and "+" right
+// (GTK), rather than up above down (Windows).
+bool SpinButtonsSideBySide();
 
 // The simulator package's install entries as a test sees them: while the
 // object lives the user's own entry is hidden where that can be done (POSIX:

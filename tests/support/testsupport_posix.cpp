@@ -85,7 +85,29 @@ std::vector<long> ChildProcesses()
     return children;
 }
 
+const char* const kTestLocales[2] = {"C.UTF-8", "de_DE.UTF-8"};
+
 bool PipesLiveInAFolder()
+{
+    return true;
+}
+
+bool PipePeersHaveUserIds()
+{
+    return true;
+}
+
+bool FileNamesMayHoldQuotes()
+{
+    return true;
+}
+
+bool HiddenTreeRootHasText()
+{
+    return true;
+}
+
+bool SpinButtonsSideBySide()
 {
     return true;
 }

@@ -34,17 +34,55 @@ std::vector<long> ChildProcesses()
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return children;
+    // Ids are reused: a process with our id as its parent's but older than
+    // us was started by an earlier holder of the id.
+    const auto created = [](HANDLE process)
+    {
+        FILETIME times[4]{};
+        GetProcessTimes(process, &times[0], &times[1], &times[2], &times[3]);
+        return (static_cast<unsigned long long>(times[0].dwHighDateTime) << 32) | times[0].dwLowDateTime;
+    };
+    const unsigned long long selfCreated = created(GetCurrentProcess());
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     const DWORD self = GetCurrentProcessId();
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == self)
+    {
+        if (entry.th32ParentProcessID != self)
+            continue;
+        const HANDLE child = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (child && created(child) >= selfCreated)
             children.push_back(long(entry.th32ProcessID));
+        if (child)
+            CloseHandle(child);
+    }
     CloseHandle(snapshot);
     return children;
 }
 
+const char* const kTestLocales[2] = {"C", "German_Germany.1252"};
+
 bool PipesLiveInAFolder()
+{
+    return false;
+}
+
+bool PipePeersHaveUserIds()
+{
+    return false;
+}
+
+bool FileNamesMayHoldQuotes()
+{
+    return false;
+}
+
+bool HiddenTreeRootHasText()
+{
+    return false;
+}
+
+bool SpinButtonsSideBySide()
 {
     return false;
 }

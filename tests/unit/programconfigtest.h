@@ -30,7 +30,7 @@ protected:
     }
 
     wxString UserDir() const { return m_home.File("config/Velunaria Regelsysteme/Kalvano"); }
-    wxString UserFile() const { return UserDir() + "/Kalvano.ini"; }
+    wxString UserFile() const { return m_home.File("config/Velunaria Regelsysteme/Kalvano/Kalvano.ini"); }
 
     void WriteUserFile(const std::string& text)
     {
