@@ -38,10 +38,10 @@ install(DIRECTORY ${KALVANO_BIN_DIR}/lang/ DESTINATION ${KALVANO_PROGRAM_DIR}/la
         FILE_PERMISSIONS ${KALVANO_FILE_PERMISSIONS} FILES_MATCHING PATTERN "*.mo")
 # The command on the PATH: a relative link, so that it also holds in an
 # unpacked or relocated tree. Links are made here and installed as they are.
-set(links ${KALVANO_PACKAGING_OUT}/links)
-file(MAKE_DIRECTORY ${links}/bin ${links}/sim)
-file(CREATE_LINK ../${KALVANO_PROGRAM_DIR}/Kalvano ${links}/bin/kalvano SYMBOLIC)
-install(FILES ${links}/bin/kalvano DESTINATION bin COMPONENT kalvano)
+set(kalvano_links ${KALVANO_PACKAGING_OUT}/links)
+file(MAKE_DIRECTORY ${kalvano_links}/bin ${kalvano_links}/sim)
+file(CREATE_LINK ../${KALVANO_PROGRAM_DIR}/Kalvano ${kalvano_links}/bin/kalvano SYMBOLIC)
+install(FILES ${kalvano_links}/bin/kalvano DESTINATION bin COMPONENT kalvano)
 
 # What the desktop shows.
 install(FILES ${KALVANO_PACKAGING_DIR}/kalvano.desktop DESTINATION share/applications
@@ -61,8 +61,8 @@ if(TARGET refsim)
   get_directory_property(refsim_names DIRECTORY tools/refsim DEFINITION REFSIM_BASE_NAMES)
   install(TARGETS refsim RUNTIME DESTINATION ${KALVANO_PROGRAM_DIR}/sim COMPONENT refsim)
   foreach(name ${refsim_names})
-    file(CREATE_LINK refsim ${links}/sim/${name} SYMBOLIC)
-    install(FILES ${links}/sim/${name} DESTINATION ${KALVANO_PROGRAM_DIR}/sim COMPONENT refsim)
+    file(CREATE_LINK refsim ${kalvano_links}/sim/${name} SYMBOLIC)
+    install(FILES ${kalvano_links}/sim/${name} DESTINATION ${KALVANO_PROGRAM_DIR}/sim COMPONENT refsim)
   endforeach()
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION share/doc/kalvano-refsim/examples COMPONENT refsim
           FILE_PERMISSIONS ${KALVANO_FILE_PERMISSIONS} FILES_MATCHING PATTERN "*.dat" PATTERN "*.tvd")
