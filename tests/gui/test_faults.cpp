@@ -172,18 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ExchangeFaultCase{"cut_from=0x11", "the pipe closed in the middle of a reply"},
                     ExchangeFaultCase{"sigkill_from=0x11", "the simulator killed by SIGKILL during the exchange"}));
 
-// The process ends before its pipe exists: the connection is tried for its
-// 10 s, then the start fails with the message, and the program ends. Bound: 14 s.
+// The process ends before its pipe exists: everything stops and the program
+// ends, without waiting out the connection's 10 s for a pipe that cannot come,
+// and without a message about it once the window has gone.
 TEST_F(FaultTest, SimulatorGoneBeforeItsPipe)
 {
     const wxString path = MakeDat("early.dat", DevWren, "no_pipe=1\nexit_after_ms=200");
     const auto t0 = steady_clock::now();
-    {
-        wxTEST_DIALOG(StartFromCommandLine({path}),
-                      ExpectMessageBox(wxOK, _("Ausführen der Simulation nicht möglich.")));
-    }
+    StartFromCommandLine({path});
     EXPECT_TRUE(PumpUntil([&] { return WindowClosed(); }, 4s));
-    EXPECT_LT(Since(t0), 14.0);
+    EXPECT_LT(Since(t0), 4.0);
     EXPECT_TRUE(m_app.m_datDateienMgr->GetDateien().empty());
     ExpectNothingLeft();
 }
