@@ -226,8 +226,9 @@ TEST_F(MainWindowTest, TypingIsNotOverwrittenAndEnterSendsTheValue)
     ASSERT_TRUE(PumpUntil([&] { return !item.m_InBearbeitung; }, 3s));
     EXPECT_EQ(item.m_Wert.m_Wert, 125);
     // The page's own exchange, every 500 ms, may have sent it while we waited.
-    if (item.m_Geaendert)
+    if (item.m_Geaendert) {
         ASSERT_TRUE(datei->m_Simulation->DoCyclicDataExchange());
+    }
     EXPECT_FALSE(item.m_Geaendert) << "sent and cleared";
     char expected[64];
     std::snprintf(expected, sizeof expected, "RECV 02%02x00%02x7d000000", unsigned(group.m_id),
