@@ -82,3 +82,9 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// Fails the running test at its end for every GTK, GDK or GLib warning or
+// critical message logged during it, from now on for the whole run.
+void InstallToolkitWarningGuard();
+// How many such messages were logged outside any test so far.
+int ToolkitWarningsOutsideTests();
