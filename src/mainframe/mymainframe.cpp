@@ -13,6 +13,7 @@
 #include <wx/busyinfo.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include "components/appicon.h"
 #include "components/dialogabout.h"
@@ -70,6 +71,7 @@ MyMainFrame::MyMainFrame(bool interactive)
     // it, which clamps the sash for good: keep it at its place until the user drags it.
     m_splitter->Bind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+    m_scrolledPages->Bind(wxEVT_SIZE, &MyMainFrame::OnPageAreaSized, this);
 
     UpdateButtons();
 }
@@ -105,6 +107,7 @@ MyMainFrame::~MyMainFrame()
         m_menuSprache->Unbind(wxEVT_MENU, &MyMainFrame::OnLanguage, this, kLanguageMenu[i].id);
     m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Unbind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+    m_scrolledPages->Unbind(wxEVT_SIZE, &MyMainFrame::OnPageAreaSized, this);
 }
 
 void MyMainFrame::OnSplitterSized(wxSizeEvent& event)
@@ -374,64 +377,93 @@ wxWindow* MyMainFrame::BuildInfoPage(DatDatei* datei)
     return page;
 }
 
-void MyMainFrame::ShowPageForItem(const wxTreeItemId& item)
+void MyMainFrame::ShowPage(wxWindow* page)
 {
     if (!m_sizerPages->IsEmpty())
     {
         if (wxWindow* shown = m_sizerPages->GetItem(size_t(0))->GetWindow())
+        {
             shown->Hide();
+            // GTK complains of every hidden child while the page area scrolls:
+            // a page that is not shown waits outside it.
+            shown->Reparent(m_panelPage);
+        }
         m_sizerPages->Clear(false);
     }
+    if (page)
+    {
+        if (page->GetParent() != m_scrolledPages)
+            page->Reparent(m_scrolledPages);
+        m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
+        page->Show();
+    }
+    FitPageArea();
+}
+
+void MyMainFrame::FitPageArea()
+{
+    // Fitting sizes the page to at least the area; a scrollbar that this
+    // brings for one direction narrows the area in the other, so the second
+    // fitting takes the narrower area instead of scrolling it for nothing.
+    m_scrolledPages->FitInside();
+    m_scrolledPages->FitInside();
+    m_scrolledPages->Layout();
+}
+
+void MyMainFrame::OnPageAreaSized(wxSizeEvent& event)
+{
+    // After the toolkit's own fitting (a page that changed its size asks for it too).
+    event.Skip();
+    FitPageArea();
+}
+
+void MyMainFrame::ShowPageForItem(const wxTreeItemId& item)
+{
     if (!item.IsOk())
+    {
+        ShowPage(nullptr);
         return;
+    }
 
     wxTreeItemData* data = m_treeCtrl->GetItemData(item);
     if (auto* datei = dynamic_cast<DatDatei*>(data))
     {
         if (!datei->m_Panel)
             datei->m_Panel = BuildInfoPage(datei);
-        m_sizerPages->Add(datei->m_Panel, 1, wxEXPAND | wxALL, 5);
-        datei->m_Panel->Show();
-        m_scrolledPages->FitInside();
-        m_scrolledPages->Layout();
+        ShowPage(datei->m_Panel);
         return;
     }
 
     auto* node = dynamic_cast<DatTreeItemData*>(data);
-    if (!node || node->m_listIndex == -1)
+    SimGroups* groups = node && node->m_listIndex != -1 ? &node->m_datDatei->GetGroups() : nullptr;
+    if (!groups || node->m_groupIndex < 0 || size_t(node->m_groupIndex) >= groups->size())
+    {
+        ShowPage(nullptr);
         return;
+    }
 
     wxBusyCursor busy;
-    SimGroups& groups = node->m_datDatei->GetGroups();
-    if (node->m_groupIndex < 0 || size_t(node->m_groupIndex) >= groups.size())
-        return;
-    SimGroup& group = *groups[size_t(node->m_groupIndex)];
+    // A new page is drawn only once it is laid out in the area.
+    wxWindowUpdateLocker frozen(m_scrolledPages);
+    SimGroup& group = *(*groups)[size_t(node->m_groupIndex)];
     const size_t list = size_t(node->m_listIndex);
-    if (wxWindow* page = group.GetPage(list))
-    {
-        m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
-        page->Show();
-    }
-    else
+    wxWindow* page = group.GetPage(list);
+    if (!page)
     {
         Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
         if (VeCountWindowObjects() > VeWindowObjectLimit && app && app->m_datDateienMgr)
             app->m_datDateienMgr->ReleasePages();
         if (VeCountWindowObjects() < VeWindowObjectLimit)
         {
-            m_scrolledPages->Freeze();
-            wxWindow* page = BuildEditingPage(group, int(list));
+            page = BuildEditingPage(group, int(list));
             if (page)
             {
                 page->TransferDataToWindow();
-                m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
                 group.SetPage(page, list);
             }
-            m_scrolledPages->Thaw();
         }
     }
-    m_scrolledPages->FitInside();
-    m_scrolledPages->Layout();
+    ShowPage(page);
 }
 
 wxWindow* MyMainFrame::BuildEditingPage(SimGroup& group, int listIndex)

@@ -29,6 +29,8 @@ public:
     void UpdateNodeTexts(DatDatei* datei, int groupIndex);
     void RefreshSelection();
     void ShowPageForItem(const wxTreeItemId& item);
+    // Puts `page` (null: none) into the page area in place of the page shown.
+    void ShowPage(wxWindow* page);
     wxTreeItemId FindDatDateiItem(const wxTreeItemId& parent, const DatDatei* datei) const;
     DatDatei* GetDatDateiOfItem(wxTreeItemId item) const;
 
@@ -44,6 +46,8 @@ protected:
 
 private:
     void InitMenuLang();
+    void FitPageArea();
+    void OnPageAreaSized(wxSizeEvent& event);
     void OnSplitterSized(wxSizeEvent& event);
     void OnSashDragged(wxSplitterEvent& event);
     wxWindow* BuildInfoPage(DatDatei* datei);

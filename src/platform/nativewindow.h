@@ -8,4 +8,9 @@ namespace platform
 // id, a window handle on Windows), given the toolkit's native handle of it; 0
 // when it has none yet.
 int64_t NativeWindowId(void* nativeHandle);
+
+// A scrolled window's scrollbars, given its native handle, take room of their
+// own and stay visible while there is something to scroll, rather than being
+// drawn over the content only while the pointer moves.
+void KeepScrollbarsVisible(void* nativeHandle);
 } // namespace platform

@@ -15,4 +15,10 @@ int64_t NativeWindowId(void* nativeHandle)
         return static_cast<int64_t>(GDK_WINDOW_XID(gdkWindow));
     return 0;
 }
+
+void KeepScrollbarsVisible(void* nativeHandle)
+{
+    if (GtkWidget* widget = static_cast<GtkWidget*>(nativeHandle); widget && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+}
 } // namespace platform

@@ -7,4 +7,9 @@ int64_t NativeWindowId(void* nativeHandle)
     // The native handle is the window's HWND, which simulators take as a number.
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(nativeHandle));
 }
+
+void KeepScrollbarsVisible(void*)
+{
+    // Windows scrollbars always take their own room.
+}
 } // namespace platform
