@@ -27,6 +27,7 @@
 #include "mainframe/dattreeitemdata.h"
 #include "mainframe/editingpanel.h"
 #include "simulation/simgroup.h"
+#include "platform/nativewindow.h"
 #include "platform/pipesocket.h"
 
 MyMainFrame::MyMainFrame(bool interactive)
@@ -108,6 +109,13 @@ MyMainFrame::~MyMainFrame()
     m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Unbind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
     m_scrolledPages->Unbind(wxEVT_SIZE, &MyMainFrame::OnPageAreaSized, this);
+}
+
+bool MyMainFrame::Show(bool show)
+{
+    if (show && !IsShown())
+        platform::PrepareFirstShow(GetHandle(), GetSize().x, GetSize().y);
+    return MainFrame::Show(show);
 }
 
 void MyMainFrame::OnSplitterSized(wxSizeEvent& event)

@@ -15,6 +15,9 @@ public:
     explicit MyMainFrame(bool interactive);
     ~MyMainFrame() override;
 
+    // Lays a window out at its size before its first show (see PrepareFirstShow).
+    bool Show(bool show = true) override;
+
     // The mode is read back from the window: the visualisation button is shown
     // only in interactive mode.
     bool IsInteractive() const;

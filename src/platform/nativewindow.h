@@ -13,4 +13,9 @@ int64_t NativeWindowId(void* nativeHandle);
 // own and stay visible while there is something to scroll, rather than being
 // drawn over the content only while the pointer moves.
 void KeepScrollbarsVisible(void* nativeHandle);
+
+// Before a top-level window is shown for the first time: lays it out at its
+// size. GTK would otherwise lay a never-shown window out at a placeholder size
+// of a few pixels while it is realized, too small for a menu bar.
+void PrepareFirstShow(void* nativeTopLevel, int width, int height);
 } // namespace platform

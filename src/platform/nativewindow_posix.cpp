@@ -21,4 +21,15 @@ void KeepScrollbarsVisible(void* nativeHandle)
     if (GtkWidget* widget = static_cast<GtkWidget*>(nativeHandle); widget && GTK_IS_SCROLLED_WINDOW(widget))
         gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
 }
+
+void PrepareFirstShow(void* nativeTopLevel, int width, int height)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(nativeTopLevel);
+    if (!widget || gtk_widget_get_realized(widget) || width <= 0 || height <= 0)
+        return;
+    // An allocation other than GTK's initial 1 x 1 keeps GTK from laying the
+    // window out at a placeholder size while it is realized for the first show.
+    GtkAllocation allocation = {0, 0, width, height};
+    gtk_widget_set_allocation(widget, &allocation);
+}
 } // namespace platform

@@ -12,4 +12,9 @@ void KeepScrollbarsVisible(void*)
 {
     // Windows scrollbars always take their own room.
 }
+
+void PrepareFirstShow(void*, int, int)
+{
+    // Windows lays a window out at its own size from its creation on.
+}
 } // namespace platform

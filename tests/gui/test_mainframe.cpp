@@ -7,10 +7,14 @@
 #include <wx/splitter.h>
 #include <wx/treectrl.h>
 
+#include <wx/utils.h>
+
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
 #include "testsupport.h"
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -32,6 +36,15 @@ struct FrameHolder
     }
     MyMainFrame* frame;
 };
+
+// Whether the display has a window manager (the ctest gui_window_manager
+// starts one before the tests; one started later goes unseen by GDK for a while).
+bool WindowManagerRuns()
+{
+    wxArrayString out;
+    return wxExecute("xprop -root _NET_SUPPORTING_WM_CHECK", out, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0 &&
+           !out.empty() && out[0].Contains("window id");
+}
 
 std::vector<wxString> ItemLabels(wxMenu* menu)
 {
@@ -142,4 +155,16 @@ TEST(MyMainFrame, TakesPlacementFromSettingsAndKeepsSashWithinMinimum)
     f->Destroy();
     wxTheApp->ProcessIdle();
     ProgramConfig::Destroy();
+}
+
+TEST(MyMainFrame, FirstShowUnderAWindowManagerWarnsNothing)
+{
+    // GTK used to lay the window out at a placeholder size of 2 x 1 pixels
+    // before its first show, too small for the menu bar: a critical warning at
+    // every start (the toolkit-warning guard fails this test then).
+    if (!WindowManagerRuns())
+        GTEST_SKIP() << "needs a window manager";
+    FrameHolder h(false);
+    EXPECT_TRUE(PumpUntil([&] { return h.frame->IsShownOnScreen() && h.frame->GetSize() == wxSize(700, 500); }, 5s))
+        << h.frame->GetSize().x << "x" << h.frame->GetSize().y;
 }
