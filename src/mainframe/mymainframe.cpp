@@ -72,6 +72,7 @@ MyMainFrame::MyMainFrame(bool interactive)
     // it, which clamps the sash for good: keep it at its place until the user drags it.
     m_splitter->Bind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+    Bind(wxEVT_CHAR_HOOK, &MyMainFrame::OnCharHook, this);
     m_scrolledPages->Bind(wxEVT_SIZE, &MyMainFrame::OnPageAreaSized, this);
 
     UpdateButtons();
@@ -108,6 +109,7 @@ MyMainFrame::~MyMainFrame()
         m_menuSprache->Unbind(wxEVT_MENU, &MyMainFrame::OnLanguage, this, kLanguageMenu[i].id);
     m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Unbind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+    Unbind(wxEVT_CHAR_HOOK, &MyMainFrame::OnCharHook, this);
     m_scrolledPages->Unbind(wxEVT_SIZE, &MyMainFrame::OnPageAreaSized, this);
 }
 
@@ -116,6 +118,17 @@ bool MyMainFrame::Show(bool show)
     if (show && !IsShown())
         platform::PrepareFirstShow(GetHandle(), GetSize().x, GetSize().y);
     return MainFrame::Show(show);
+}
+
+void MyMainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // A text field's validator refuses Alt with a letter as a character it
+    // does not take, and GTK then never sees the key as a menu's mnemonic:
+    // open the menu before any control gets the key.
+    if (event.GetModifiers() == wxMOD_ALT && event.GetUnicodeKey() != WXK_NONE &&
+        platform::ActivateMenuMnemonic(GetHandle(), wchar_t(event.GetUnicodeKey())))
+        return;
+    event.Skip();
 }
 
 void MyMainFrame::OnSplitterSized(wxSizeEvent& event)

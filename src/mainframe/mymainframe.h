@@ -49,6 +49,7 @@ protected:
 
 private:
     void InitMenuLang();
+    void OnCharHook(wxKeyEvent& event);
     void FitPageArea();
     void OnPageAreaSized(wxSizeEvent& event);
     void OnSplitterSized(wxSizeEvent& event);

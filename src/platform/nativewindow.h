@@ -14,6 +14,10 @@ int64_t NativeWindowId(void* nativeHandle);
 // drawn over the content only while the pointer moves.
 void KeepScrollbarsVisible(void* nativeHandle);
 
+// Opens the menu of a top-level window's menu bar whose mnemonic is
+// `character`, as Alt with that key does; false when no menu has it.
+bool ActivateMenuMnemonic(void* nativeTopLevel, wchar_t character);
+
 // Before a top-level window is shown for the first time: lays it out at its
 // size. GTK would otherwise lay a never-shown window out at a placeholder size
 // of a few pixels while it is realized, too small for a menu bar.

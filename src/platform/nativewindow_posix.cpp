@@ -1,5 +1,7 @@
 #include "platform/nativewindow.h"
 
+#include <cwctype>
+
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -20,6 +22,16 @@ void KeepScrollbarsVisible(void* nativeHandle)
 {
     if (GtkWidget* widget = static_cast<GtkWidget*>(nativeHandle); widget && GTK_IS_SCROLLED_WINDOW(widget))
         gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+}
+
+bool ActivateMenuMnemonic(void* nativeTopLevel, wchar_t character)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(nativeTopLevel);
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return false;
+    // Mnemonics are registered lower-case.
+    const guint keyval = gdk_unicode_to_keyval(guint32(std::towlower(wint_t(character))));
+    return gtk_window_mnemonic_activate(GTK_WINDOW(widget), keyval, GDK_MOD1_MASK);
 }
 
 void PrepareFirstShow(void* nativeTopLevel, int width, int height)

@@ -13,6 +13,12 @@ void KeepScrollbarsVisible(void*)
     // Windows scrollbars always take their own room.
 }
 
+bool ActivateMenuMnemonic(void*, wchar_t)
+{
+    // The system handles Alt with a letter before any control sees it.
+    return false;
+}
+
 void PrepareFirstShow(void*, int, int)
 {
     // Windows lays a window out at its own size from its creation on.
