@@ -10,7 +10,6 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/busyinfo.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
@@ -27,6 +26,7 @@
 #include "mainframe/dattreeitemdata.h"
 #include "mainframe/editingpanel.h"
 #include "simulation/simgroup.h"
+#include "components/vebusyinfo.h"
 #include "platform/nativewindow.h"
 #include "platform/pipesocket.h"
 
@@ -265,7 +265,7 @@ void MyMainFrame::OnBedienoberflaecheStarten(wxCommandEvent&)
         return;
     wxBusyCursor busy;
     // The waits are fixed; a message tells the user why the window does not react.
-    wxBusyInfo info(_("Die Bedienoberfläche wird gestartet. Bitte warten..."), this);
+    VeBusyInfo info(_("Die Bedienoberfläche wird gestartet. Bitte warten..."), this);
     app->m_datDateienMgr->RestartWithoutOperatingInterface();
     platform::SleepMs(2000);
     datei->StopSimulation(true);

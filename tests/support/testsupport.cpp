@@ -119,6 +119,20 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
+wxImage ScreenShot(const wxRect& rect)
+{
+    // ImageMagick reads what the X server shows, windows of other toolkits
+    // and nested native windows included (the toolkit's screen DC leaves those
+    // black); no event of ours is processed meanwhile.
+    TempDir dir;
+    const wxString file = dir.File("shot.bmp");
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage BMP3:%s", rect.width,
+                                              rect.height, rect.x, rect.y, file);
+    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NOEVENTS) != 0)
+        return wxImage();
+    return wxImage(file, wxBITMAP_TYPE_BMP);
+}
+
 TempDir::TempDir()
 {
     char tmpl[] = "/tmp/kalvano-test-XXXXXX";

@@ -1,0 +1,67 @@
+// What the program's windows look like on the screen, beyond their controls.
+#include <chrono>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include "components/vebusyinfo.h"
+#include "components/vetranslate.h"
+#include "testsupport.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+wxRect Bounds(const wxImage& image, bool (*match)(const unsigned char* rgb), int* count)
+{
+    wxRect bounds;
+    *count = 0;
+    const unsigned char* data = image.GetData();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (match(data + 3 * (y * image.GetWidth() + x)))
+            {
+                bounds = *count == 0 ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
+                ++*count;
+            }
+    return bounds;
+}
+
+bool Dark(const unsigned char* rgb)
+{
+    return rgb[0] < 100 && rgb[1] < 100 && rgb[2] < 100;
+}
+
+bool Light(const unsigned char* rgb)
+{
+    return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200;
+}
+
+// A frame in a corner of the screen, parent of the window under test.
+struct Parent
+{
+    Parent()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Kalvano", wxPoint(0, 0), wxSize(500, 300));
+        frame->Show();
+        EXPECT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }, 5s));
+    }
+    ~Parent() { frame->Destroy(); }
+    wxFrame* frame;
+};
+} // namespace
+
+TEST(BusyInfo, IsOnTheScreenWhenTheWaitBegins)
+{
+    Parent parent;
+    VeBusyInfo info(VeU8("Die Bedienoberfläche wird gestartet. Bitte warten..."), parent.frame);
+    // Nothing is processed from here on, as in the blocking wait that follows.
+    wxFrame* busy = info.GetFrame();
+    ASSERT_TRUE(busy->IsShownOnScreen());
+    const wxImage shot = ScreenShot(busy->GetScreenRect());
+    int dark = 0, light = 0;
+    Bounds(shot, Dark, &dark);
+    Bounds(shot, Light, &light);
+    EXPECT_GT(light, shot.GetWidth() * shot.GetHeight() / 2) << "the window is not painted";
+    EXPECT_GT(dark, 50) << "the message is not on the screen";
+}
