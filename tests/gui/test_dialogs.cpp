@@ -2,10 +2,13 @@
 #include <chrono>
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 
+#include "components/dialogabout.h"
 #include "components/vebusyinfo.h"
 #include "components/vetranslate.h"
+#include "config/programconfig.h"
 #include "testsupport.h"
 
 using namespace std::chrono_literals;
@@ -64,4 +67,21 @@ TEST(BusyInfo, IsOnTheScreenWhenTheWaitBegins)
     Bounds(shot, Light, &light);
     EXPECT_GT(light, shot.GetWidth() * shot.GetHeight() / 2) << "the window is not painted";
     EXPECT_GT(dark, 50) << "the message is not on the screen";
+}
+
+TEST(AboutDialog, IsCentredOnTheScreenNotOnTheMainWindow)
+{
+    ProgramConfig::Create();
+    {
+        Parent parent;
+        DialogAbout dlg(parent.frame);
+        dlg.Show();
+        ASSERT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }, 5s));
+        const wxRect screen = wxDisplay(&dlg).GetClientArea();
+        const wxRect r = dlg.GetScreenRect();
+        EXPECT_NEAR(r.x + r.width / 2, screen.x + screen.width / 2, 2);
+        EXPECT_NEAR(r.y + r.height / 2, screen.y + screen.height / 2, 2);
+        dlg.Hide();
+    }
+    ProgramConfig::Destroy();
 }
