@@ -17,6 +17,7 @@
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
+#include "platform/nativewindow.h"
 #include "simulation/datasimulation.h"
 #include "simulation/einheit.h"
 #include "stopallevent.h"
@@ -66,6 +67,7 @@ bool Kalvano::OnInit()
         return false;
 
     wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_None);
+    platform::ShowMessageBoxIcons();
     ProgramConfig::Create();
     ProgramConfig::Get()->Load();
     InitLanguage();

@@ -22,4 +22,8 @@ bool ActivateMenuMnemonic(void* nativeTopLevel, wchar_t character);
 // size. GTK would otherwise lay a never-shown window out at a placeholder size
 // of a few pixels while it is realized, too small for a menu bar.
 void PrepareFirstShow(void* nativeTopLevel, int width, int height);
+
+// Message boxes of the system's own kind show the icon of their kind (warning,
+// error, question, information) from the icon theme, from now on.
+void ShowMessageBoxIcons();
 } // namespace platform

@@ -23,4 +23,9 @@ void PrepareFirstShow(void*, int, int)
 {
     // Windows lays a window out at its own size from its creation on.
 }
+
+void ShowMessageBoxIcons()
+{
+    // Windows message boxes always show the icon of their kind.
+}
 } // namespace platform

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "components/dialogabout.h"
 #include "components/vebusyinfo.h"
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
+#include "dialoghook.h"
+#include "platform/nativewindow.h"
 #include "testsupport.h"
 
 using namespace std::chrono_literals;
@@ -38,6 +42,12 @@ bool Dark(const unsigned char* rgb)
 bool Light(const unsigned char* rgb)
 {
     return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200;
+}
+
+// The warning icon of the icon theme: an orange triangle.
+bool WarningOrange(const unsigned char* rgb)
+{
+    return rgb[0] > 200 && rgb[1] > 90 && rgb[1] < 215 && rgb[2] < 140 && rgb[0] - rgb[2] > 100;
 }
 
 // A frame in a corner of the screen, parent of the window under test.
@@ -84,4 +94,34 @@ TEST(AboutDialog, IsCentredOnTheScreenNotOnTheMainWindow)
         dlg.Hide();
     }
     ProgramConfig::Destroy();
+}
+
+TEST(MessageBox, ShowsTheIconOfItsKind)
+{
+    // As the application's start does.
+    platform::ShowMessageBoxIcons();
+    RealDialogsShow real;
+    Parent parent; // the input simulator needs a window of the toolkit's own
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    int orange = 0;
+    wxTimer look;
+    look.Bind(wxEVT_TIMER,
+              [&](wxTimerEvent&)
+              {
+                  const wxRect icon = Bounds(ScreenShot(screen), WarningOrange, &orange);
+                  if (orange < 100 && std::chrono::steady_clock::now() < deadline)
+                  {
+                      look.StartOnce(100); // time for the dialog to draw in between
+                      return;
+                  }
+                  // Without a window manager the keys go to the window under the pointer.
+                  wxUIActionSimulator sim;
+                  sim.MouseMove(orange > 0 ? icon.GetPosition() + screen.GetPosition()
+                                           : screen.GetPosition() + screen.GetSize() / 2);
+                  sim.Char(WXK_ESCAPE);
+              });
+    look.StartOnce(100);
+    wxMessageBox(VeU8("Ausführen der Simulation nicht möglich."), "Kalvano", wxOK | wxICON_EXCLAMATION);
+    EXPECT_GE(orange, 100) << "no warning icon in the message box";
 }
