@@ -18,6 +18,7 @@
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
+#include "platform/nativewindow.h"
 #include "simulation/datasimulation.h"
 #include "simulation/einheit.h"
 #include "stopallevent.h"
@@ -69,6 +70,7 @@ bool Kalvano::OnInit()
         return false;
 
     wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_None);
+    platform::ShowMessageBoxIcons();
     ProgramConfig::Create();
     ProgramConfig::Get()->Load();
     InitLanguage();

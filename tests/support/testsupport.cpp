@@ -14,6 +14,8 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "platform/toolkitlog.h"
+
 namespace
 {
 std::mutex g_assertMutex;
@@ -34,7 +36,54 @@ class UnexpectedAssertListener : public testing::EmptyTestEventListener
                 << "unexpected assertion in " << a.func << ": " << a.cond << " " << a.msg;
     }
 };
+
+// Toolkit messages may come from any thread and between tests.
+std::mutex g_toolkitMutex;
+std::vector<std::string> g_toolkitWarnings;
+bool g_inTest = false;
+int g_warningsOutsideTests = 0;
+
+void RecordToolkitWarning(const char* domain, const char* message)
+{
+    std::lock_guard<std::mutex> lock(g_toolkitMutex);
+    g_toolkitWarnings.push_back(std::string(domain) + ": " + message);
+    if (!g_inTest)
+        ++g_warningsOutsideTests;
+}
+
+class ToolkitWarningListener : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        std::lock_guard<std::mutex> lock(g_toolkitMutex);
+        g_toolkitWarnings.clear();
+        g_inTest = true;
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::vector<std::string> warnings;
+        {
+            std::lock_guard<std::mutex> lock(g_toolkitMutex);
+            warnings.swap(g_toolkitWarnings);
+            g_inTest = false;
+        }
+        for (const std::string& w : warnings)
+            ADD_FAILURE() << "toolkit warning: " << w;
+    }
+};
 } // namespace
+
+void InstallToolkitWarningGuard()
+{
+    platform::WatchToolkitWarnings(RecordToolkitWarning);
+    testing::UnitTest::GetInstance()->listeners().Append(new ToolkitWarningListener);
+}
+
+int ToolkitWarningsOutsideTests()
+{
+    std::lock_guard<std::mutex> lock(g_toolkitMutex);
+    return g_warningsOutsideTests;
+}
 
 void InstallAssertRecorder()
 {
@@ -68,6 +117,20 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         wxMilliSleep(5);
     }
     return true;
+}
+
+wxImage ScreenShot(const wxRect& rect)
+{
+    // ImageMagick reads what the X server shows, windows of other toolkits
+    // and nested native windows included (the toolkit's screen DC leaves those
+    // black); no event of ours is processed meanwhile.
+    TempDir dir;
+    const wxString file = dir.File("shot.bmp");
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage BMP3:%s", rect.width,
+                                              rect.height, rect.x, rect.y, file);
+    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NOEVENTS) != 0)
+        return wxImage();
+    return wxImage(file, wxBITMAP_TYPE_BMP);
 }
 
 TempDir::TempDir()

@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 // One assertion report of the toolkit, recorded instead of shown.
@@ -30,6 +32,9 @@ void IsolateUserSettings();
 
 // Lets the event loop run until `done` holds or `timeout` passes; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// What the X server shows in `rect` of the screen now.
+wxImage ScreenShot(const wxRect& rect);
 
 // A fresh empty folder below the system's temporary folder, removed by the destructor.
 class TempDir
@@ -82,3 +87,9 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// Fails the running test at its end for every GTK, GDK or GLib warning or
+// critical message logged during it, from now on for the whole run.
+void InstallToolkitWarningGuard();
+// How many such messages were logged outside any test so far.
+int ToolkitWarningsOutsideTests();

@@ -151,7 +151,8 @@ class Simulator
 public:
     Simulator(Args args, Scenario scenario)
         : m_args(std::move(args)), m_scenario(std::move(scenario)),
-          m_controller(m_scenario.outdoorTenths, m_scenario.clockMinutes, m_scenario.items, m_scenario.changing)
+          m_controller(m_scenario.outdoorTenths, m_scenario.clockMinutes, m_scenario.items, m_scenario.changing,
+                       m_scenario.rowKinds)
     {
         if (m_scenario.log)
         {

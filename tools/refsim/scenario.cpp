@@ -89,6 +89,8 @@ Scenario ParseScenario(const std::string& text)
             sc.items = Number(value);
         else if (key == "changing")
             sc.changing = Number(value) != 0;
+        else if (key == "row_kinds")
+            sc.rowKinds = Number(value) != 0;
     }
     return sc;
 }

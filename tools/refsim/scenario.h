@@ -31,6 +31,7 @@ struct Scenario
     std::string title;                 // extra text in the window title
     int items = 0;                     // > 0: one plain group of this many numbers
     bool changing = false;             // those numbers change on every read
+    bool rowKinds = false;             // one group holding every kind of row of the editing page
 };
 
 // Parses the text after the header's "DATA" line; unknown keys are ignored.
