@@ -364,11 +364,12 @@ bool MainWindowSettled(XDisplay& x, long pid, ForeignWindow& main, std::chrono::
 constexpr auto Settle = 200ms;
 
 // The window manager's close, and when the process ended after it.
-bool CloseAndTime(XDisplay& x, Process& process, const ForeignWindow& main, long long& requested, long long& ended)
+bool CloseAndTime(XDisplay& x, Process& process, const ForeignWindow& main, long long& requested, long long& ended,
+                  std::chrono::milliseconds bound = 30s)
 {
     requested = NowMicros();
     x.Close(main.id);
-    return process.WaitEnd(30s, ended);
+    return process.WaitEnd(bound, ended);
 }
 
 // One run of the program: started with `nodes` simulators, closed once the
@@ -599,6 +600,9 @@ void Memory(benchmark::State& state)
     }
     std::vector<double> rssAt; // after each page
     long long peakKb = 0;
+    long long anonKb = 0; // of the resident memory at the end, what is not mapped from files
+    double rssBeforePages = 0;
+    double stopSeconds = 0;
     std::string error;
     for (auto _ : state)
     {
@@ -623,6 +627,7 @@ void Memory(benchmark::State& state)
             error = "the start did not end";
             break;
         }
+        rssBeforePages = double(StatusKb(kalvano.Pid(), "VmRSS"));
         // A row of the tree, below the menu bar, takes the keyboard; the tree
         // shows the last node started, so Home goes back to the first.
         x.Focus(main.id);
@@ -640,11 +645,14 @@ void Memory(benchmark::State& state)
             rssAt.push_back(double(StatusKb(kalvano.Pid(), "VmRSS")));
         }
         peakKb = StatusKb(kalvano.Pid(), "VmHWM");
+        anonKb = StatusKb(kalvano.Pid(), "RssAnon");
+        // With many pages the stop takes seconds: every window of a page is destroyed.
         long long requested = 0;
         long long ended = 0;
-        if (error.empty() && !CloseAndTime(x, kalvano, main, requested, ended))
+        if (error.empty() && !CloseAndTime(x, kalvano, main, requested, ended, 600s))
             error = "Kalvano did not end, or not cleanly";
-        state.SetIterationTime(0.001);
+        stopSeconds = double(ended - requested) / 1e6;
+        state.SetIterationTime(stopSeconds);
     }
     if (!error.empty())
     {
@@ -658,6 +666,9 @@ void Memory(benchmark::State& state)
         state.counters["rss_mb_q" + std::to_string(quarter)] = rssAt[pages - 1] / 1024;
     }
     state.counters["peak_mb"] = double(peakKb) / 1024;
+    state.counters["rss_mb_before_pages"] = rssBeforePages / 1024;
+    state.counters["anon_mb_at_end"] = double(anonKb) / 1024;
+    state.counters["stop_s"] = stopSeconds;
 }
 } // namespace
 
