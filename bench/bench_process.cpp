@@ -434,8 +434,9 @@ bool RunBareWindow(const Scratch& scratch, XDisplay& x, double& closeToEndUs)
 
 // The design's own waits and nothing else: a minimal client starts the same
 // simulators one after another, connects with the same 20 ms pauses, sends
-// the three start-up requests and reads their replies.
-bool RunMinimalClient(const Scratch& scratch, int nodes, std::vector<SimLog>& logs)
+// the three start-up requests and reads their replies; then it closes all
+// pipes at once and times the simulators' end (`allEndedUs`).
+bool RunMinimalClient(const Scratch& scratch, int nodes, std::vector<SimLog>& logs, double& allEndedUs)
 {
     const std::vector<fs::path> dats = scratch.Nodes(nodes, "log=1\nlog_times=1");
     std::vector<std::unique_ptr<Process>> simulators;
@@ -486,13 +487,18 @@ bool RunMinimalClient(const Scratch& scratch, int nodes, std::vector<SimLog>& lo
             }
         }
     }
+    // All pipes closed at once: how long the simulators take to end together.
+    const long long closed = NowMicros();
     for (int fd : sockets)
         ::close(fd);
+    long long lastEnded = closed;
     for (auto& simulator : simulators)
     {
         long long ended = 0;
         ok = simulator->WaitEnd(10s, ended) && ok;
+        lastEnded = std::max(lastEnded, ended);
     }
+    allEndedUs = double(lastEnded - closed);
     logs = ReadLogs(dats);
     return ok;
 }
@@ -512,7 +518,7 @@ void StartAndStop(benchmark::State& state)
     RunProgram(scratch, x, 1);
 
     std::vector<double> overhead, waits, gap, simulator, minimal;
-    std::vector<double> own, closeToEnd, pipesClosed, slowestExit, bare;
+    std::vector<double> own, closeToEnd, pipesClosed, slowestExit, bare, simulatorsEnd;
     std::string error;
     for (auto _ : state)
     {
@@ -523,7 +529,8 @@ void StartAndStop(benchmark::State& state)
             break;
         }
         std::vector<SimLog> minimalLogs;
-        const bool minimalOk = RunMinimalClient(scratch, nodes, minimalLogs);
+        double simulatorsEndUs = 0;
+        const bool minimalOk = RunMinimalClient(scratch, nodes, minimalLogs, simulatorsEndUs);
         const StartFigures m = StartFiguresOf(minimalLogs);
         const ProgramRun run = RunProgram(scratch, x, nodes);
         const StartFigures k = StartFiguresOf(run.logs);
@@ -556,6 +563,7 @@ void StartAndStop(benchmark::State& state)
         own.push_back(total - 500000.0 - double(slowest));
         pipesClosed.push_back(double(lastClosed - run.closeRequested));
         bare.push_back(bareUs);
+        simulatorsEnd.push_back(simulatorsEndUs);
         state.SetIterationTime(total / 1e6);
     }
     if (!error.empty())
@@ -574,6 +582,7 @@ void StartAndStop(benchmark::State& state)
     state.counters["stop_pipes_closed_ms"] = ms(pipesClosed);
     state.counters["stop_slowest_exit_ms"] = ms(slowestExit);
     state.counters["bare_close_ms"] = ms(bare);
+    state.counters["simulators_end_ms"] = ms(simulatorsEnd);
 }
 
 long long StatusKb(long pid, const std::string& key)
