@@ -19,10 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -31,54 +29,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchclock.h"
 #include "datfile.h"
+#include "outsideprocess.h"
 #include "xdisplay.h"
-
-extern char** environ;
 
 namespace
 {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::NowMicros;
 using namespace std::chrono_literals;
 
 const std::string BinDir = KALVANO_BIN_DIR;
 bool g_smoke = false;
-
-// The steady clock in microseconds, as the reference simulator logs it.
-long long NowMicros()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound)
-{
-    const auto deadline = Clock::now() + bound;
-    while (!done())
-    {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A folder of its own for each run: settings (HOME), pipe folder
 // (XDG_RUNTIME_DIR), function-data files and the simulators' logs.
@@ -106,17 +71,7 @@ public:
 
     std::vector<std::string> Environment() const
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-        {
-            const std::string var = *e;
-            if (var.rfind("HOME=", 0) != 0 && var.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
-                var.rfind("XDG_CONFIG_HOME=", 0) != 0)
-                env.push_back(var);
-        }
-        env.push_back("HOME=" + (m_root / "home").string());
-        env.push_back("XDG_CONFIG_HOME=" + (m_root / "home/.config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (m_root / "run").string());
+        std::vector<std::string> env = ScratchEnvironment(m_root);
         env.push_back("NO_AT_BRIDGE=1");
         return env;
     }
@@ -150,31 +105,11 @@ private:
 class Process
 {
 public:
-    Process(std::vector<std::string> argv, std::vector<std::string> env, const fs::path& cwd)
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& cwd)
+        : m_pid(SpawnProcess(argv, env, cwd, cwd / "output.log"))
     {
-        auto pointers = [](std::vector<std::string>& v)
-        {
-            std::vector<char*> p;
-            for (std::string& s : v)
-                p.push_back(s.data());
-            p.push_back(nullptr);
-            return p;
-        };
-        std::vector<char*> argp = pointers(argv);
-        std::vector<char*> envp = pointers(env);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string output = (cwd / "output.log").string();
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        pid_t pid = 0;
-        if (::posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0)
-        {
-            m_pid = pid;
-            m_pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        if (m_pid > 0)
+            m_pidfd = int(::syscall(SYS_pidfd_open, m_pid, 0));
     }
     ~Process()
     {
