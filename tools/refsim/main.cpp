@@ -96,7 +96,8 @@ long long MonotonicMicros()
 
 // When this process was created, on the same clock: its time on and waiting
 // for a processor, taken back from now, so the loading of its libraries before
-// main counts as the simulator's own time. (It never sleeps before this.)
+// main counts as the simulator's own time. Time it spent blocked (a disk read
+// while loading) is not counted: the start then shows later than it was.
 long long ProcessStartMicros()
 {
     std::ifstream in("/proc/self/schedstat");
