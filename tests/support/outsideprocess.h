@@ -47,8 +47,8 @@ inline std::vector<std::string> ScratchEnvironment(const std::filesystem::path& 
 
 // Starts `argv` with `env` in the folder `cwd`, its standard output and error
 // appended to `output`. Returns its process id, or 0.
-inline pid_t SpawnProcess(std::vector<std::string> argv, std::vector<std::string> env,
-                          const std::filesystem::path& cwd, const std::filesystem::path& output)
+inline pid_t SpawnProcess(std::vector<std::string> argv, std::vector<std::string> env, const std::filesystem::path& cwd,
+                          const std::filesystem::path& output)
 {
     auto pointers = [](std::vector<std::string>& v)
     {
