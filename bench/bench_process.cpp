@@ -44,6 +44,14 @@ using namespace std::chrono_literals;
 
 const std::string BinDir = KALVANO_BIN_DIR;
 bool g_smoke = false;
+bool g_failed = false;
+
+// A benchmark that could not measure fails the whole run, its smoke test too.
+void Fail(benchmark::State& state, const std::string& why)
+{
+    g_failed = true;
+    state.SkipWithError(why.c_str());
+}
 
 // A folder of its own for each run: settings (HOME), pipe folder
 // (XDG_RUNTIME_DIR), function-data files and the simulators' logs.
@@ -446,7 +454,7 @@ void StartAndStop(benchmark::State& state)
     XDisplay x;
     if (!x.IsOpen())
     {
-        state.SkipWithError("no X display");
+        Fail(state, "no X display");
         return;
     }
     // Once untimed: the settings file exists from then on, as on a user's machine, and the files are cached.
@@ -503,7 +511,7 @@ void StartAndStop(benchmark::State& state)
     }
     if (!error.empty())
     {
-        state.SkipWithError(error.c_str());
+        Fail(state, error);
         return;
     }
     auto ms = [](const std::vector<double>& v) { return Median(v) / 1000; };
@@ -539,7 +547,7 @@ void Memory(benchmark::State& state)
     XDisplay x;
     if (!x.IsOpen())
     {
-        state.SkipWithError("no X display");
+        Fail(state, "no X display");
         return;
     }
     std::vector<double> rssAt; // after each page
@@ -600,7 +608,7 @@ void Memory(benchmark::State& state)
     }
     if (!error.empty())
     {
-        state.SkipWithError(error.c_str());
+        Fail(state, error);
         return;
     }
     // Resident memory after each quarter of the pages: whether it levels off.
@@ -643,5 +651,5 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_failed ? 1 : 0;
 }
