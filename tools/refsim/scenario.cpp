@@ -79,6 +79,8 @@ Scenario ParseScenario(const std::string& text)
             sc.listenAsUid = Number(value);
         else if (key == "log")
             sc.log = Number(value) != 0;
+        else if (key == "log_times")
+            sc.logTimes = Number(value) != 0;
         else if (key == "outdoor")
             sc.outdoorTenths = Number(value);
         else if (key == "clock")
