@@ -7,12 +7,12 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include "benchsupport.h"
+#include "components/vespinbutton.h"
 #include "mainframe/editingpanel.h"
 #include "simulation/simgroup.h"
 
@@ -189,7 +189,7 @@ wxPanel* BuildBarePage(wxWindow* parent, int items, bool toggles)
             auto* box = new wxBoxSizer(wxHORIZONTAL);
             auto* text = new wxTextCtrl(panel, i, wxString(), wxDefaultPosition, wxSize(32, -1), wxTE_PROCESS_ENTER);
             box->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 1);
-            box->Add(new wxSpinButton(panel, i, wxDefaultPosition, wxSize(10, text->GetSize().y), wxSP_WRAP), 0,
+            box->Add(new VeSpinButton(panel, i, wxDefaultPosition, wxSize(-1, text->GetSize().y)), 0,
                      wxALIGN_CENTER_VERTICAL | wxALIGN_CENTER_HORIZONTAL, 5);
             grid->Add(box, 1, wxEXPAND, 5);
         }

@@ -13,10 +13,10 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include "benchclock.h"
+
 namespace bench
 {
-using Clock = std::chrono::steady_clock;
-
 // Set by --smoke: every benchmark runs once, briefly.
 extern bool g_smoke;
 
@@ -28,10 +28,6 @@ std::vector<int> Sizes();
 
 // A fresh folder for this run (removed at exit).
 const wxString& WorkDir();
-
-double Micros(Clock::duration d);
-double Median(std::vector<double> v);
-long long NowMicros(); // the steady clock, as the reference simulator logs it
 
 // A function-data file of the reference simulator with `scenario` lines.
 wxString WriteDat(const wxString& name, const std::string& scenario);

@@ -22,6 +22,11 @@ $mk $d/lueftung.dat 8B --can 4 --scenario "title=Lüftung"
 $mk $d/zaehler.dat 8D --model 2 --can 5 --scenario "title=Zähler"
 printf 'Projekt Mehrfamilienhaus\n' > $d/example.tvd
 
+# One controller whose only page holds every kind of row (scripts/demo --languages).
+d=zeilenarten
+mkdir -p $d
+$mk $d/zeilenarten.dat 87 --can 1 --scenario "title=Zeilenarten;row_kinds=1"
+
 # What goes wrong: a file the simulator rejects, a slow simulator and one
 # that stops answering.
 d=fehlerfaelle

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include <wx/app.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "alvordatdatei/datdatei.h"
+#include "components/veprogressdialog.h"
 #include "components/vetranslate.h"
 #include "components/vewindowhandle.h"
 #include "mainframe/mymainframe.h"
@@ -79,10 +79,10 @@ void DatDateienMgr::AddFile(const wxString& path, bool wantInterfaceIfFree, bool
 void DatDateienMgr::AddFiles(const wxArrayString& paths)
 {
     // The dialog goes with the main window should everything be stopped meanwhile.
-    wxWeakRef<wxProgressDialog> dlg;
+    wxWeakRef<VeProgressDialog> dlg;
     MyMainFrame* const frame = m_mainFrame;
     if (frame)
-        dlg = new wxProgressDialog("Kalvano", StartingMessage(0, paths.size()), int(paths.size()), frame,
+        dlg = new VeProgressDialog("Kalvano", StartingMessage(0, paths.size()), int(paths.size()), frame,
                                    wxPD_APP_MODAL | wxPD_AUTO_HIDE);
     for (size_t i = 0; i < paths.size(); ++i)
     {
@@ -113,9 +113,9 @@ void DatDateienMgr::StopAll()
     m_stopping = true;
     wxBeginBusyCursor();
 
-    wxWeakRef<wxProgressDialog> dlg;
+    wxWeakRef<VeProgressDialog> dlg;
     if (!m_dateien.empty())
-        dlg = new wxProgressDialog("Kalvano", _("Simulatoren werden beendet..."), int(m_dateien.size()), m_mainFrame,
+        dlg = new VeProgressDialog("Kalvano", _("Simulatoren werden beendet..."), int(m_dateien.size()), m_mainFrame,
                                    wxPD_APP_MODAL | wxPD_AUTO_HIDE);
 
     // Simulators with their operating interface are told first; every pipe is

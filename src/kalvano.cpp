@@ -9,15 +9,16 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 #include <wx/msgdlg.h>
-#include <wx/progdlg.h>
 #include <wx/weakref.h>
 #include <wx/stdpaths.h>
 
 #include "alvordatdatei/datdatei.h"
 #include "components/veprocess.h"
+#include "components/veprogressdialog.h"
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
+#include "platform/nativewindow.h"
 #include "simulation/datasimulation.h"
 #include "simulation/einheit.h"
 #include "stopallevent.h"
@@ -69,6 +70,7 @@ bool Kalvano::OnInit()
         return false;
 
     wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_None);
+    platform::ShowMessageBoxIcons();
     ProgramConfig::Create();
     ProgramConfig::Get()->Load();
     InitLanguage();
@@ -178,9 +180,9 @@ void Kalvano::StartFromCommandLine()
         activateOwnLoop = std::make_unique<wxEventLoopActivator>(ownLoop.get());
     }
     // The dialog goes with the main window: hold it weakly.
-    wxWeakRef<wxProgressDialog> dlg;
+    wxWeakRef<VeProgressDialog> dlg;
     if (m_mainFrame)
-        dlg = new wxProgressDialog("Kalvano", message(0), int(total), m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        dlg = new VeProgressDialog("Kalvano", message(0), int(total), m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
     const bool hadWindow = m_mainFrame != nullptr;
 
     // The simulator with the operating interface starts after all others, while

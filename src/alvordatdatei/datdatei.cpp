@@ -3,7 +3,6 @@
 #include <wx/app.h>
 #include <wx/file.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include "alvordatdatei/devid.h"
 #include "components/vemessagedlg.h"
@@ -14,10 +13,13 @@ namespace
 {
 // 1050 passes of 10 ms: a little longer than the session's 10 s connect.
 constexpr int StartWaitPasses = 1050;
+constexpr int StartWaitStepMs = 10;
 
-void SleepAndYield()
+// A step ends early when the worker hands over its result or a message box:
+// the node's start is not held up to the next multiple of the step.
+void AwaitAndYield(TorvikSimulation& session)
 {
-    wxMilliSleep(10);
+    session.AwaitWorker(StartWaitStepMs);
     if (wxTheApp)
         wxTheApp->Yield(true);
 }
@@ -79,12 +81,12 @@ bool DatDatei::StartSimulation(bool withInterface, bool noWait, const wxString& 
     {
         // The worker's message box is shown from inside these yields.
         while (m_Simulation->IsShowingMessage())
-            SleepAndYield();
+            AwaitAndYield(*m_Simulation);
         if (m_Simulation->HasStartFailed())
             continue;
         if (m_Simulation->IsActive())
             return true;
-        SleepAndYield();
+        AwaitAndYield(*m_Simulation);
     }
     return false;
 }

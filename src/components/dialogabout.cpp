@@ -62,5 +62,6 @@ DialogAbout::DialogAbout(wxWindow* parent)
     ok->SetDefault();
     ok->SetFocus();
     top->SetSizeHints(this);
-    Centre(wxBOTH);
+    // Centre() would centre it on its parent, the main window.
+    CentreOnScreen(wxBOTH);
 }

@@ -240,7 +240,14 @@ DisplayList WndAttr::CurrentDisplays()
     for (unsigned i = 0; i < count; ++i)
     {
         const wxDisplay display(i);
-        list.push_back({display.GetGeometry(), display.GetClientArea(), display.IsPrimary(), display.GetScaleFactor()});
+#ifdef wxHAS_DPI_INDEPENDENT_PIXELS
+        // Window sizes are in logical pixels already (GTK 3, macOS): scaling
+        // them by the display's factor would apply it twice.
+        const double scale = 1.0;
+#else
+        const double scale = display.GetScaleFactor();
+#endif
+        list.push_back({display.GetGeometry(), display.GetClientArea(), display.IsPrimary(), scale});
     }
     return list;
 }

@@ -15,7 +15,7 @@ struct DisplayInfo
     wxRect geometry;   // the whole display area
     wxRect clientArea; // without task bars and docks
     bool primary = false;
-    double scale = 1.0;
+    double scale = 1.0; // window pixels per scale-independent pixel
 };
 
 using DisplayList = std::vector<DisplayInfo>;
@@ -30,8 +30,9 @@ struct WindowState
 };
 
 // Placement of one top-level window: restored rectangle and maximised state.
-// Sizes are physical pixels while the program runs and scale-independent
-// pixels in the settings file; positions are never scaled.
+// Sizes are window pixels while the program runs (physical ones where the
+// toolkit counts them so) and scale-independent pixels in the settings file;
+// positions are never scaled.
 struct WndAttr
 {
     enum : uint32_t

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "components/vespinbutton.h"
 #include "components/vetranslate.h"
 #include "simulation/simgroup.h"
 #include "simulation/simunitmap.h"
@@ -38,10 +39,27 @@ int ZweiZustandZeile(int32_t eh)
 
 constexpr int32_t kSimEinheitRas = 5;
 // A text field is never narrower than this many digits.
-const wxString kMindestText = "00000000";
-// The up/down buttons only report a direction; their own position stays far
-// from both ends so the toolkit never wraps it (a wrap reads as the wrong way).
-constexpr int kSpinSpanne = 1000000;
+const wxString kMindestText = "0000";
+// Every valid date, and every day of a year, is as wide as these.
+constexpr int32_t kMusterDatum = 28 | 12 << 8 | 2026 << 16;
+constexpr int32_t kMusterTagMonat = (12 - 1) * 31 + (28 - 1);
+
+// The texts a field is sized to show whole: those its value's range produces
+// in the form of its unit. A 32-bit value's range says nothing about the value
+// (it is the storage type's), so it counts as a 16-bit one: a rare longer
+// number scrolls inside the field instead of every field being twelve
+// characters wide.
+std::vector<wxString> MusterTexte(const Wert& w)
+{
+    if (w.m_Eh == Einheit::Datum)
+        return {w.GetTextZahl(kMusterDatum)};
+    if (w.m_Eh == Einheit::TagMonat)
+        return {w.GetTextZahl(kMusterTagMonat)};
+    WertRange range{w.m_Min, w.m_Max};
+    if (range.m_Min == WertRangeS32.m_Min && range.m_Max == WertRangeS32.m_Max)
+        range = WertRangeS16;
+    return {w.GetTextZahl(range.m_Min), w.GetTextZahl(range.m_Max)};
+}
 
 // Texts from the simulator and the catalogue are shown as they are: an "&" is
 // not a mnemonic here.
@@ -113,7 +131,7 @@ EditingPanel::~EditingPanel()
             t->Unbind(wxEVT_TEXT_ENTER, &EditingPanel::OnTextEnter, this);
             t->Unbind(wxEVT_TEXT, &EditingPanel::OnTextChanged, this);
         }
-    for (wxSpinButton* s : m_spins)
+    for (VeSpinButton* s : m_spins)
         if (s)
         {
             s->Unbind(wxEVT_SPIN_UP, &EditingPanel::OnSpinUp, this);
@@ -225,9 +243,8 @@ void EditingPanel::BuildRows()
             text->Bind(wxEVT_TEXT, &EditingPanel::OnTextChanged, this);
             if (!eing.m_OhneSpin)
             {
-                auto* spin = new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_WRAP, "wxSpinButton");
-                spin->SetRange(-kSpinSpanne, kSpinSpanne);
-                spin->SetValue(0);
+                auto* spin = new VeSpinButton(this, id, wxDefaultPosition, wxDefaultSize, "wxSpinButton");
+                spin->SetMinSize(wxSize(spin->GetBestSize().x, text->GetBestSize().y));
                 m_spins[i] = spin;
                 editor->Add(spin, 0, wxALIGN_CENTER_VERTICAL, 5);
                 spin->Bind(wxEVT_SPIN_UP, &EditingPanel::OnSpinUp, this);
@@ -291,8 +308,9 @@ int EditingPanel::TextInhaltBreite(std::size_t i, const KestrelSimBenEing& eing)
         {
             wxTextCtrl* text = m_texts[i];
             int breite = 0;
-            for (const wxString& muster : {w.GetTextZahl(w.m_Min), w.GetTextZahl(w.m_Max), kMindestText})
+            for (const wxString& muster : MusterTexte(w))
                 breite = std::max(breite, text->GetTextExtent(muster).x);
+            breite = std::max(breite, text->GetTextExtent(kMindestText).x);
             // One more digit: room for the caret behind the last one.
             m_textMasse.push_back({w.m_Eh.GetNr(), w.m_Min, w.m_Max, breite + text->GetTextExtent("0").x});
             mass = &m_textMasse.back();
@@ -317,25 +335,18 @@ bool EditingPanel::FitTextWidths(bool realisiert)
             inhalt = std::max(inhalt, TextInhaltBreite(i, *(*list)[i]));
             irgendeins = m_texts[i];
         }
-    // The toolkit asks a taller field than its buttons for the same line of
-    // text; the fields take the buttons' height so the rows stay even.
-    int hoehe = -1;
-    for (wxSpinButton* spin : m_spins)
-        if (spin)
-            hoehe = std::max(hoehe, spin->GetBestSize().y);
     // Asking GTK for the frame around the text redraws the field: only when
     // something changed, or once realised, when the frame is known.
-    if (!irgendeins || (!realisiert && inhalt <= m_textInhalt && hoehe == m_textHoehe))
+    if (!irgendeins || (!realisiert && inhalt <= m_textInhalt))
         return false;
     m_textInhalt = std::max(inhalt, m_textInhalt);
     const int breite = std::max(irgendeins->GetSizeFromTextSize(m_textInhalt).x, m_textBreite);
-    if (breite == m_textBreite && hoehe == m_textHoehe)
+    if (breite == m_textBreite)
         return false;
     m_textBreite = breite;
-    m_textHoehe = hoehe;
     for (wxTextCtrl* text : m_texts)
         if (text)
-            text->SetMinSize(wxSize(breite, hoehe));
+            text->SetMinSize(wxSize(breite, -1));
     return true;
 }
 

@@ -8,7 +8,7 @@
 class KestrelSimBenEing;
 class SimGroup;
 class wxChoice;
-class wxSpinButton;
+class VeSpinButton;
 class wxSpinEvent;
 class wxStaticText;
 class wxTextCtrl;
@@ -74,7 +74,7 @@ private:
     int m_listIndex;
     std::vector<wxStaticText*> m_labels;
     std::vector<wxTextCtrl*> m_texts;
-    std::vector<wxSpinButton*> m_spins;
+    std::vector<VeSpinButton*> m_spins;
     std::vector<wxToggleButton*> m_toggles;
     std::vector<wxChoice*> m_unitChoices;
     std::vector<wxStaticText*> m_unitTexts;
@@ -104,7 +104,6 @@ private:
     int m_toggleBreite = 0;            // of the widest two-state label, 0: not measured
     int m_textInhalt = 0;              // widest text, without the field's frame
     int m_textBreite = 0;
-    int m_textHoehe = -1;
 
     bool m_inTransfer = false;
     bool m_transferAgain = false;

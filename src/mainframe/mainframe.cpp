@@ -10,6 +10,7 @@
 #include <wx/treectrl.h>
 
 #include "components/vetranslate.h"
+#include "platform/nativewindow.h"
 
 void MainFrame::OnTreeSelChanged(wxTreeEvent& event)
 {
@@ -71,6 +72,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_scrolledPages = new wxScrolledWindow(m_panelPage, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                            wxHSCROLL | wxVSCROLL, "panel");
     m_scrolledPages->SetScrollRate(5, 5);
+    // Nothing else would hint that a page goes on beyond the area.
+    platform::KeepScrollbarsVisible(m_scrolledPages->GetHandle());
     m_sizerPages = new wxBoxSizer(wxVERTICAL);
     m_scrolledPages->SetSizer(m_sizerPages);
     m_scrolledPages->Layout();

@@ -10,9 +10,9 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/busyinfo.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include "components/appicon.h"
 #include "components/dialogabout.h"
@@ -26,6 +26,8 @@
 #include "mainframe/dattreeitemdata.h"
 #include "mainframe/editingpanel.h"
 #include "simulation/simgroup.h"
+#include "components/vebusyinfo.h"
+#include "platform/nativewindow.h"
 #include "platform/pipesocket.h"
 
 MyMainFrame::MyMainFrame(bool interactive)
@@ -70,6 +72,8 @@ MyMainFrame::MyMainFrame(bool interactive)
     // it, which clamps the sash for good: keep it at its place until the user drags it.
     m_splitter->Bind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+    Bind(wxEVT_CHAR_HOOK, &MyMainFrame::OnCharHook, this);
+    m_scrolledPages->Bind(wxEVT_SIZE, &MyMainFrame::OnPageAreaSized, this);
 
     UpdateButtons();
 }
@@ -105,6 +109,26 @@ MyMainFrame::~MyMainFrame()
         m_menuSprache->Unbind(wxEVT_MENU, &MyMainFrame::OnLanguage, this, kLanguageMenu[i].id);
     m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
     m_splitter->Unbind(wxEVT_SPLITTER_SASH_POS_CHANGING, &MyMainFrame::OnSashDragged, this);
+    Unbind(wxEVT_CHAR_HOOK, &MyMainFrame::OnCharHook, this);
+    m_scrolledPages->Unbind(wxEVT_SIZE, &MyMainFrame::OnPageAreaSized, this);
+}
+
+bool MyMainFrame::Show(bool show)
+{
+    if (show && !IsShown())
+        platform::PrepareFirstShow(GetHandle(), GetSize().x, GetSize().y);
+    return MainFrame::Show(show);
+}
+
+void MyMainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // A text field's validator refuses Alt with a letter as a character it
+    // does not take, and GTK then never sees the key as a menu's mnemonic:
+    // open the menu before any control gets the key.
+    if (event.GetModifiers() == wxMOD_ALT && event.GetUnicodeKey() != WXK_NONE &&
+        platform::ActivateMenuMnemonic(GetHandle(), wchar_t(event.GetUnicodeKey())))
+        return;
+    event.Skip();
 }
 
 void MyMainFrame::OnSplitterSized(wxSizeEvent& event)
@@ -241,7 +265,7 @@ void MyMainFrame::OnBedienoberflaecheStarten(wxCommandEvent&)
         return;
     wxBusyCursor busy;
     // The waits are fixed; a message tells the user why the window does not react.
-    wxBusyInfo info(_("Die Bedienoberfläche wird gestartet. Bitte warten..."), this);
+    VeBusyInfo info(_("Die Bedienoberfläche wird gestartet. Bitte warten..."), this);
     app->m_datDateienMgr->RestartWithoutOperatingInterface();
     platform::SleepMs(2000);
     datei->StopSimulation(true);
@@ -374,64 +398,93 @@ wxWindow* MyMainFrame::BuildInfoPage(DatDatei* datei)
     return page;
 }
 
-void MyMainFrame::ShowPageForItem(const wxTreeItemId& item)
+void MyMainFrame::ShowPage(wxWindow* page)
 {
     if (!m_sizerPages->IsEmpty())
     {
         if (wxWindow* shown = m_sizerPages->GetItem(size_t(0))->GetWindow())
+        {
             shown->Hide();
+            // GTK complains of every hidden child while the page area scrolls:
+            // a page that is not shown waits outside it.
+            shown->Reparent(m_panelPage);
+        }
         m_sizerPages->Clear(false);
     }
+    if (page)
+    {
+        if (page->GetParent() != m_scrolledPages)
+            page->Reparent(m_scrolledPages);
+        m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
+        page->Show();
+    }
+    FitPageArea();
+}
+
+void MyMainFrame::FitPageArea()
+{
+    // Fitting sizes the page to at least the area; a scrollbar that this
+    // brings for one direction narrows the area in the other, so the second
+    // fitting takes the narrower area instead of scrolling it for nothing.
+    m_scrolledPages->FitInside();
+    m_scrolledPages->FitInside();
+    m_scrolledPages->Layout();
+}
+
+void MyMainFrame::OnPageAreaSized(wxSizeEvent& event)
+{
+    // After the toolkit's own fitting (a page that changed its size asks for it too).
+    event.Skip();
+    FitPageArea();
+}
+
+void MyMainFrame::ShowPageForItem(const wxTreeItemId& item)
+{
     if (!item.IsOk())
+    {
+        ShowPage(nullptr);
         return;
+    }
 
     wxTreeItemData* data = m_treeCtrl->GetItemData(item);
     if (auto* datei = dynamic_cast<DatDatei*>(data))
     {
         if (!datei->m_Panel)
             datei->m_Panel = BuildInfoPage(datei);
-        m_sizerPages->Add(datei->m_Panel, 1, wxEXPAND | wxALL, 5);
-        datei->m_Panel->Show();
-        m_scrolledPages->FitInside();
-        m_scrolledPages->Layout();
+        ShowPage(datei->m_Panel);
         return;
     }
 
     auto* node = dynamic_cast<DatTreeItemData*>(data);
-    if (!node || node->m_listIndex == -1)
+    SimGroups* groups = node && node->m_listIndex != -1 ? &node->m_datDatei->GetGroups() : nullptr;
+    if (!groups || node->m_groupIndex < 0 || size_t(node->m_groupIndex) >= groups->size())
+    {
+        ShowPage(nullptr);
         return;
+    }
 
     wxBusyCursor busy;
-    SimGroups& groups = node->m_datDatei->GetGroups();
-    if (node->m_groupIndex < 0 || size_t(node->m_groupIndex) >= groups.size())
-        return;
-    SimGroup& group = *groups[size_t(node->m_groupIndex)];
+    // A new page is drawn only once it is laid out in the area.
+    wxWindowUpdateLocker frozen(m_scrolledPages);
+    SimGroup& group = *(*groups)[size_t(node->m_groupIndex)];
     const size_t list = size_t(node->m_listIndex);
-    if (wxWindow* page = group.GetPage(list))
-    {
-        m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
-        page->Show();
-    }
-    else
+    wxWindow* page = group.GetPage(list);
+    if (!page)
     {
         Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
         if (VeCountWindowObjects() > VeWindowObjectLimit && app && app->m_datDateienMgr)
             app->m_datDateienMgr->ReleasePages();
         if (VeCountWindowObjects() < VeWindowObjectLimit)
         {
-            m_scrolledPages->Freeze();
-            wxWindow* page = BuildEditingPage(group, int(list));
+            page = BuildEditingPage(group, int(list));
             if (page)
             {
                 page->TransferDataToWindow();
-                m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
                 group.SetPage(page, list);
             }
-            m_scrolledPages->Thaw();
         }
     }
-    m_scrolledPages->FitInside();
-    m_scrolledPages->Layout();
+    ShowPage(page);
 }
 
 wxWindow* MyMainFrame::BuildEditingPage(SimGroup& group, int listIndex)

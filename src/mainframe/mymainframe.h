@@ -15,6 +15,9 @@ public:
     explicit MyMainFrame(bool interactive);
     ~MyMainFrame() override;
 
+    // Lays a window out at its size before its first show (see PrepareFirstShow).
+    bool Show(bool show = true) override;
+
     // The mode is read back from the window: the visualisation button is shown
     // only in interactive mode.
     bool IsInteractive() const;
@@ -29,6 +32,8 @@ public:
     void UpdateNodeTexts(DatDatei* datei, int groupIndex);
     void RefreshSelection();
     void ShowPageForItem(const wxTreeItemId& item);
+    // Puts `page` (null: none) into the page area in place of the page shown.
+    void ShowPage(wxWindow* page);
     wxTreeItemId FindDatDateiItem(const wxTreeItemId& parent, const DatDatei* datei) const;
     DatDatei* GetDatDateiOfItem(wxTreeItemId item) const;
 
@@ -44,6 +49,9 @@ protected:
 
 private:
     void InitMenuLang();
+    void OnCharHook(wxKeyEvent& event);
+    void FitPageArea();
+    void OnPageAreaSized(wxSizeEvent& event);
     void OnSplitterSized(wxSizeEvent& event);
     void OnSashDragged(wxSplitterEvent& event);
     wxWindow* BuildInfoPage(DatDatei* datei);

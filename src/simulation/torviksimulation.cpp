@@ -529,6 +529,23 @@ void TorvikSimulation::Refresh()
         Stop(true, true);
 }
 
+void TorvikSimulation::QueueEvent(wxEvent* event)
+{
+    wxEvtHandler::QueueEvent(event);
+    {
+        std::lock_guard<std::mutex> lock(m_handoverMutex);
+        m_handedOver = true;
+    }
+    m_handoverCame.notify_all();
+}
+
+void TorvikSimulation::AwaitWorker(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_handoverMutex);
+    m_handoverCame.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_handedOver; });
+    m_handedOver = false;
+}
+
 bool TorvikSimulation::RunOnGui(std::function<void()> fn)
 {
     {

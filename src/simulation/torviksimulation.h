@@ -46,6 +46,13 @@ public:
     // caller's wait ends as after a failed start-up check.
     void AbandonStart();
 
+    // The GUI thread's wait while the session starts: returns after `ms`, or
+    // as soon as the worker has handed the GUI thread something to handle.
+    void AwaitWorker(int ms);
+    // Everything the worker hands over (its result, a message box, a raise)
+    // is queued here, which also ends AwaitWorker.
+    void QueueEvent(wxEvent* event) override;
+
     bool IsActive() const { return m_isActive; }
     bool WithGui() const { return m_withInterface; }
     bool IsShowingMessage() const { return m_showingMessage; }
@@ -126,6 +133,9 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_abort{false};
     std::atomic<unsigned> m_generation{0}; // GUI calls queued by an abandoned worker are dropped
+    std::mutex m_handoverMutex;
+    std::condition_variable m_handoverCame;
+    bool m_handedOver = false;
     std::mutex m_guiCallMutex;
     std::condition_variable m_guiCallDone;
     bool m_guiCallFinished = false;

@@ -5,7 +5,6 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -14,6 +13,7 @@
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
+#include "components/vespinbutton.h"
 #include "mainframe/editingpanel.h"
 #include "simulation/simgroup.h"
 #include "testsupport.h"
@@ -29,7 +29,7 @@ struct Row
     wxToggleButton* toggle = nullptr;
     wxChoice* model = nullptr;
     wxTextCtrl* text = nullptr;
-    wxSpinButton* spin = nullptr;
+    VeSpinButton* spin = nullptr;
     wxStaticText* unitText = nullptr;
     wxChoice* unitChoice = nullptr;
     wxChoice* ras = nullptr;
@@ -107,7 +107,7 @@ protected:
             wxSizer* felder = editor->GetSizer();
             row.text = As<wxTextCtrl>(felder->GetItem(size_t(0)));
             if (felder->GetItemCount() > 1)
-                row.spin = As<wxSpinButton>(felder->GetItem(1));
+                row.spin = As<VeSpinButton>(felder->GetItem(1));
         }
         wxSizer* unit = grid->GetItem(4 * r + 2)->GetSizer();
         row.unitText = As<wxStaticText>(unit->GetItem(size_t(0)));
@@ -145,7 +145,7 @@ protected:
         return !ev.GetSkipped();
     }
 
-    static void Spin(wxSpinButton* spin, bool up)
+    static void Spin(VeSpinButton* spin, bool up)
     {
         wxSpinEvent ev(up ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, spin->GetId());
         ev.SetEventObject(spin);
@@ -218,10 +218,48 @@ TEST_F(EditingPanelTest, EachKindGetsItsRow)
     EXPECT_EQ(aussen.text->GetValue(), Wert(-35, Einheit(1)).GetTextZahl());
     EXPECT_FALSE(aussen.text->IsEnabled()) << "read-only";
     EXPECT_FALSE(aussen.spin->IsEnabled()) << "read-only";
+}
 
-    // Every text the range can produce fits the field.
-    for (const Row& r : {vorlauf, zaehlerRow, aussen})
-        EXPECT_GE(r.text->GetSize().x, r.text->GetSizeFromText("-214748364.8").x);
+TEST_F(EditingPanelTest, FieldsAreAsWideAsTheirValuesCanShow)
+{
+    struct Case
+    {
+        const char* why;
+        int32_t eh;
+        WertRange range;
+        const char* ganz;    // shown whole
+        const char* zuBreit; // more than the field is sized for
+    } const cases[] = {
+        {"a 32-bit range is the storage type's: sized as 16 bits", 1, WertRangeS32, "-3276.8", "-214748364.8"},
+        {"a range of its own is shown whole", 17, {0, 20000000}, "20000000", nullptr},
+        {"clock time", Einheit::Uhr, WertRangeUhr, "24:00", "-3276.8"},
+        {"any date, whatever its range", Einheit::Datum, WertRangeS32, "28.12.2026", "-214748364.8"},
+        {"duration in minutes, as hh:mm", 5, WertRangeS32, "-546:08", "-35791394:08"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        m_group.m_lists[0]->clear();
+        Add(2, "W", c.eh).SetEinheit(Einheit(c.eh), c.range);
+        Build();
+        wxTextCtrl* text = GetRow(0).text;
+        ASSERT_TRUE(text);
+        EXPECT_GE(text->GetSize().x, text->GetSizeFromText(c.ganz).x);
+        if (c.zuBreit)
+        {
+            EXPECT_LT(text->GetSize().x, text->GetSizeFromText(c.zuBreit).x);
+        }
+        m_panel->Destroy();
+        m_panel = nullptr;
+    }
+
+    // One width for the page: the widest field's.
+    m_group.m_lists[0]->clear();
+    Add(4, "Uhr", Einheit::Uhr, 570);
+    Add(4, "Datum", Einheit::Datum, 15 + 3 * 256 + 2026 * 65536);
+    Build();
+    EXPECT_EQ(GetRow(0).text->GetSize().x, GetRow(1).text->GetSize().x);
+    EXPECT_GE(GetRow(0).text->GetSize().x, GetRow(0).text->GetSizeFromText("28.12.2026").x);
 }
 
 TEST_F(EditingPanelTest, LabelsCountUnusedValuesButNotModelValues)
@@ -611,17 +649,15 @@ TEST_F(EditingPanelTest, RealSpinButtonClicksStep)
     eing.m_Wert.SetEinheit(Einheit(17), WertRange{0, 100});
     eing.m_Wert.SetWert(5);
     Build();
-    wxSpinButton* spin = GetRow(0).spin;
+    VeSpinButton* spin = GetRow(0).spin;
     ASSERT_TRUE(spin);
+    // Stacked as on Windows: up above, down below.
     const wxSize size = spin->GetSize();
-    const bool sideBySide = SpinButtonsSideBySide();
-    const wxPoint up = sideBySide ? wxPoint(size.x * 3 / 4, size.y / 2) : wxPoint(size.x / 2, size.y / 4);
-    const wxPoint down = sideBySide ? wxPoint(size.x / 4, size.y / 2) : wxPoint(size.x / 2, size.y * 3 / 4);
     wxUIActionSimulator sim;
-    sim.MouseMove(spin->ClientToScreen(up));
+    sim.MouseMove(spin->ClientToScreen(wxPoint(size.x / 2, size.y / 4)));
     sim.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return eing.m_Wert.m_Wert == 6; }, 5s)) << eing.m_Wert.m_Wert;
-    sim.MouseMove(spin->ClientToScreen(down));
+    sim.MouseMove(spin->ClientToScreen(wxPoint(size.x / 2, size.y * 3 / 4)));
     sim.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return eing.m_Wert.m_Wert == 5; }, 5s)) << eing.m_Wert.m_Wert;
     EXPECT_TRUE(eing.m_Geaendert);

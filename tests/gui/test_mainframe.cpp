@@ -7,10 +7,20 @@
 #include <wx/splitter.h>
 #include <wx/treectrl.h>
 
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
+#include "mainframe/editingpanel.h"
 #include "mainframe/mymainframe.h"
+#include "simulation/simgroup.h"
 #include "testsupport.h"
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -32,6 +42,15 @@ struct FrameHolder
     }
     MyMainFrame* frame;
 };
+
+// Whether the display has a window manager (the ctest gui_window_manager
+// starts one before the tests; one started later goes unseen by GDK for a while).
+bool WindowManagerRuns()
+{
+    wxArrayString out;
+    return wxExecute("xprop -root _NET_SUPPORTING_WM_CHECK", out, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0 &&
+           !out.empty() && out[0].Contains("window id");
+}
 
 std::vector<wxString> ItemLabels(wxMenu* menu)
 {
@@ -145,4 +164,81 @@ TEST(MyMainFrame, TakesPlacementFromSettingsAndKeepsSashWithinMinimum)
     f->Destroy();
     wxTheApp->ProcessIdle();
     ProgramConfig::Destroy();
+}
+
+TEST(MyMainFrame, MenuMnemonicsWorkFromEveryControl)
+{
+    FrameHolder h(false);
+    MyMainFrame* f = h.frame;
+    ASSERT_TRUE(PumpUntil([&] { return f->IsShownOnScreen(); }, 5s));
+
+    SimGroup group;
+    group.m_lists.push_back(std::make_unique<SimGroup::Liste>());
+    for (int32_t art : {2, 1, 2})
+    {
+        auto eing = std::make_unique<KestrelSimBenEing>();
+        eing->m_Art = art;
+        eing->m_Name = "Wert";
+        eing->SetEinheitDefault(Einheit(art == 1 ? 43 : 1), WertRangeDefault);
+        group.m_lists[0]->push_back(std::move(eing));
+    }
+    group.m_lists[0]->back()->m_Selector = -1; // a model choice
+    auto* page = new EditingPanel(&group, 0, f->m_scrolledPages);
+    page->TransferDataToWindow(); // the text field gets its validator
+    group.SetPage(page, 0);
+    f->ShowPage(page);
+
+    int opened = 0, closed = 0;
+    f->Bind(wxEVT_MENU_OPEN,
+            [&](wxMenuEvent& e)
+            {
+                opened += e.GetMenu() == f->m_menuHilfe;
+                e.Skip();
+            });
+    f->Bind(wxEVT_MENU_CLOSE,
+            [&](wxMenuEvent& e)
+            {
+                closed += e.GetMenu() == f->m_menuHilfe;
+                e.Skip();
+            });
+    struct Case
+    {
+        const char* what;
+        wxWindow* control;
+    } const cases[] = {
+        {"tree", f->m_treeCtrl},
+        {"text field with a number validator", wxWindow::FindWindowByName("text", page)},
+        {"toggle button", wxWindow::FindWindowByName("check", page)},
+        {"choice", wxWindow::FindWindowByName("choice", page)},
+    };
+    // Without a window manager the keyboard goes to the window under the pointer.
+    wxUIActionSimulator sim;
+    sim.MouseMove(f->m_treeCtrl->GetScreenRect().GetBottomRight() - wxPoint(10, 10));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.control);
+        c.control->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == c.control; }, 5s));
+        const int before = opened;
+        sim.Char('h', wxMOD_ALT);
+        EXPECT_TRUE(PumpUntil([&] { return opened > before; }, 5s)) << "Alt+H did not open the menu \"&Hilfe\"";
+        sim.Char(WXK_ESCAPE);
+        EXPECT_TRUE(PumpUntil([&] { return closed == opened; }, 5s));
+    }
+    f->ShowPage(nullptr);
+    group.SetPage(nullptr, 0);
+    page->Destroy();
+}
+
+TEST(MyMainFrame, FirstShowUnderAWindowManagerWarnsNothing)
+{
+    // GTK used to lay the window out at a placeholder size of 2 x 1 pixels
+    // before its first show, too small for the menu bar: a critical warning at
+    // every start (the toolkit-warning guard fails this test then).
+    if (!WindowManagerRuns())
+        GTEST_SKIP() << "needs a window manager";
+    FrameHolder h(false);
+    EXPECT_TRUE(PumpUntil([&] { return h.frame->IsShownOnScreen() && h.frame->GetSize() == wxSize(700, 500); }, 5s))
+        << h.frame->GetSize().x << "x" << h.frame->GetSize().y;
 }

@@ -225,13 +225,16 @@ TEST_F(MainWindowTest, TypingIsNotOverwrittenAndEnterSendsTheValue)
     sim.Char(WXK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return !item.m_InBearbeitung; }, 3s));
     EXPECT_EQ(item.m_Wert.m_Wert, 125);
-    EXPECT_TRUE(item.m_Geaendert);
-    ASSERT_TRUE(datei->m_Simulation->DoCyclicDataExchange());
+    // The page's own exchange, every 500 ms, may have sent it while we waited.
+    if (item.m_Geaendert) {
+        ASSERT_TRUE(datei->m_Simulation->DoCyclicDataExchange());
+    }
     EXPECT_FALSE(item.m_Geaendert) << "sent and cleared";
     char expected[64];
     std::snprintf(expected, sizeof expected, "RECV 02%02x00%02x7d000000", unsigned(group.m_id),
                   unsigned(item.GetEinheit().GetNr()));
-    EXPECT_NE(ReadFileBytes(path + ".refsim.log").find(expected), std::string::npos) << expected;
+    EXPECT_TRUE(PumpUntil([&] { return ReadFileBytes(path + ".refsim.log").find(expected) != std::string::npos; }, 3s))
+        << expected;
     EXPECT_EQ(field->GetValue(), "12.5") << "the simulator keeps what it was sent";
 }
 

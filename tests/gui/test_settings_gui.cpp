@@ -184,3 +184,19 @@ TEST_F(SettingsGuiTest, MainWindowTakesAndHandsBackItsPlacement)
     EXPECT_EQ(ReadTextFile(UserFile()),
               "[Sprache]\nLang=de\n[Window/MainFrame]\nx=100\ny=120\nwidth=800\nheight=600\nbMax=0\n");
 }
+
+TEST_F(SettingsGuiTest, FirstStartOpensAtTheDefaultSizeAndStoresIt)
+{
+    // Run under a scaled display too (GDK_SCALE=2): sizes are the same in
+    // logical pixels, which is what the window and the file count in.
+    ProgramConfig* cfg = Loaded();
+    MyMainFrame* frame = new MyMainFrame(false);
+    wxWeakRef<MyMainFrame> alive(frame);
+    frame->Show();
+    EXPECT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
+    frame->Destroy();
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }, std::chrono::seconds(5)));
+    cfg->Save();
+    EXPECT_EQ(ReadFileBytes(UserFile()), kDefaultFile);
+}

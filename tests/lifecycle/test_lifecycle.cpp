@@ -19,8 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,9 +27,8 @@
 #include <gtest/gtest.h>
 
 #include "datfile.h"
+#include "outsideprocess.h"
 #include "xdisplay.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -51,14 +48,6 @@ constexpr int Slow = 1;
 const milliseconds EndAfterWindow = Slow * (500ms + 1000ms);
 
 const std::string BinDir = KALVANO_BIN_DIR;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Processes that are not zombies and name `marker` on their command line.
 std::vector<long> LiveProcessesNaming(const std::string& marker)
@@ -90,18 +79,6 @@ size_t ValuesRequests(const fs::path& datFile)
     for (std::string line; std::getline(log, line);)
         n += line == "RECV 11" ? 1 : 0;
     return n;
-}
-
-template <typename Pred> bool WaitFor(Pred pred, milliseconds bound)
-{
-    const auto deadline = steady_clock::now() + bound;
-    while (!pred())
-    {
-        if (steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
 }
 
 // Kalvano started as its own process in a scratch folder of its own: its own
@@ -178,41 +155,11 @@ protected:
 
     void Start(const std::vector<std::string>& args, const fs::path& program = BinDir + "/Kalvano")
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-        {
-            const std::string var = *e;
-            if (var.rfind("HOME=", 0) != 0 && var.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
-                var.rfind("XDG_CONFIG_HOME=", 0) != 0)
-                env.push_back(var);
-        }
-        env.push_back("HOME=" + (m_root / "home").string());
-        env.push_back("XDG_CONFIG_HOME=" + (m_root / "home/.config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (m_root / "run").string());
         std::vector<std::string> argv = {program.string()};
         argv.insert(argv.end(), args.begin(), args.end());
-
-        auto pointers = [](std::vector<std::string>& v)
-        {
-            std::vector<char*> p;
-            for (std::string& s : v)
-                p.push_back(&s[0]);
-            p.push_back(nullptr);
-            return p;
-        };
-        std::vector<char*> argp = pointers(argv);
-        std::vector<char*> envp = pointers(env);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string log = (m_root / "kalvano.log").string();
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         // The working folder of the design tool is not the program's.
-        const std::string cwd = m_root.string();
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = SpawnProcess(argv, ScratchEnvironment(m_root), m_root, m_root / "kalvano.log");
+        ASSERT_NE(pid, 0);
         m_pid = pid;
         m_started = steady_clock::now();
         StartAnswering();

@@ -5,6 +5,7 @@
 namespace
 {
 std::atomic<int> g_activeHooks{0};
+std::atomic<int> g_realDialogs{0};
 
 // Consulted for every modal dialog; steps aside while a test's own hook runs.
 class UnexpectedDialogGuard : public wxModalDialogHook
@@ -12,7 +13,7 @@ class UnexpectedDialogGuard : public wxModalDialogHook
 protected:
     int Enter(wxDialog* dlg) override
     {
-        if (KalvanoTestHook::AnyActive())
+        if (KalvanoTestHook::AnyActive() || g_realDialogs > 0)
             return wxID_NONE;
         ADD_FAILURE() << "unexpected modal dialog \"" << dlg->GetTitle().utf8_string() << "\"";
         return wxID_CANCEL;
@@ -52,4 +53,14 @@ void InstallUnexpectedDialogGuard()
 {
     static UnexpectedDialogGuard guard;
     guard.Register();
+}
+
+RealDialogsShow::RealDialogsShow()
+{
+    ++g_realDialogs;
+}
+
+RealDialogsShow::~RealDialogsShow()
+{
+    --g_realDialogs;
 }

@@ -50,3 +50,14 @@ private:
 
 // Installs the hook that catches dialogs shown outside any wxTEST_DIALOG.
 void InstallUnexpectedDialogGuard();
+
+// While it lives, modal dialogs really show: for a test that looks at one on
+// the screen and closes it itself.
+class RealDialogsShow
+{
+public:
+    RealDialogsShow();
+    ~RealDialogsShow();
+    RealDialogsShow(const RealDialogsShow&) = delete;
+    RealDialogsShow& operator=(const RealDialogsShow&) = delete;
+};

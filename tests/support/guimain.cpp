@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     IsolateUserSettings();
     InstallAssertRecorder();
+    // Before the toolkit starts: it may warn while it does.
+    InstallToolkitWarningGuard();
 
     wxApp::SetInstance(new Kalvano);
     if (!wxEntryStart(argc, argv))
@@ -43,5 +45,11 @@ int main(int argc, char** argv)
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
+    // Printed by the toolkit as they came; here they only fail the run.
+    if (const int outside = ToolkitWarningsOutsideTests())
+    {
+        fprintf(stderr, "%d toolkit warning(s) outside the tests (see above)\n", outside);
+        rc = rc ? rc : 1;
+    }
     return rc;
 }

@@ -17,6 +17,7 @@
 
 #include "config/programconfig.h"
 #include "platform/installlocation.h"
+#include "platform/toolkitlog.h"
 
 namespace
 {
@@ -38,7 +39,54 @@ class UnexpectedAssertListener : public testing::EmptyTestEventListener
                 << "unexpected assertion in " << a.func << ": " << a.cond << " " << a.msg;
     }
 };
+
+// Toolkit messages may come from any thread and between tests.
+std::mutex g_toolkitMutex;
+std::vector<std::string> g_toolkitWarnings;
+bool g_inTest = false;
+int g_warningsOutsideTests = 0;
+
+void RecordToolkitWarning(const char* domain, const char* message)
+{
+    std::lock_guard<std::mutex> lock(g_toolkitMutex);
+    g_toolkitWarnings.push_back(std::string(domain) + ": " + message);
+    if (!g_inTest)
+        ++g_warningsOutsideTests;
+}
+
+class ToolkitWarningListener : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        std::lock_guard<std::mutex> lock(g_toolkitMutex);
+        g_toolkitWarnings.clear();
+        g_inTest = true;
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::vector<std::string> warnings;
+        {
+            std::lock_guard<std::mutex> lock(g_toolkitMutex);
+            warnings.swap(g_toolkitWarnings);
+            g_inTest = false;
+        }
+        for (const std::string& w : warnings)
+            ADD_FAILURE() << "toolkit warning: " << w;
+    }
+};
 } // namespace
+
+void InstallToolkitWarningGuard()
+{
+    platform::WatchToolkitWarnings(RecordToolkitWarning);
+    testing::UnitTest::GetInstance()->listeners().Append(new ToolkitWarningListener);
+}
+
+int ToolkitWarningsOutsideTests()
+{
+    std::lock_guard<std::mutex> lock(g_toolkitMutex);
+    return g_warningsOutsideTests;
+}
 
 void InstallAssertRecorder()
 {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 // Failed expectations show a text as text, not as a list of numbers.
@@ -45,6 +47,9 @@ wxString SimulatorExecutable(const wxString& baseName);
 
 // Lets the event loop run until `done` holds or `timeout` passes; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// What the X server shows in `rect` of the screen now.
+wxImage ScreenShot(const wxRect& rect);
 
 // A fresh empty folder below the system's temporary folder, removed by the destructor.
 class TempDir
@@ -120,11 +125,8 @@ bool PipesLiveInAFolder();
 bool PipePeersHaveUserIds();
 // whether file names may hold quotation marks (not on Windows);
 bool FileNamesMayHoldQuotes();
-// whether a tree's hidden root item keeps its text (not in the native tree of Windows);
+// whether a tree's hidden root item keeps its text (not in the native tree of Windows).
 bool HiddenTreeRootHasText();
-// whether a spin button's halves lie side by side, "-" left and "+" right
-// (GTK), rather than up above down (Windows).
-bool SpinButtonsSideBySide();
 
 // The simulator package's install entries as a test sees them: while the
 // object lives the user's own entry is hidden where that can be done (POSIX:
@@ -150,3 +152,9 @@ private:
     bool m_userEntryExisted = false;
     bool m_userEntryWritten = false;
 };
+
+// Fails the running test at its end for every GTK, GDK or GLib warning or
+// critical message logged during it, from now on for the whole run.
+void InstallToolkitWarningGuard();
+// How many such messages were logged outside any test so far.
+int ToolkitWarningsOutsideTests();

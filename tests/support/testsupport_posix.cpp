@@ -107,11 +107,6 @@ bool HiddenTreeRootHasText()
     return true;
 }
 
-bool SpinButtonsSideBySide()
-{
-    return true;
-}
-
 InstallEntryScope::InstallEntryScope() : m_hadHome(wxGetEnv("HOME", &m_oldHome))
 {
     wxSetEnv("HOME", m_home.Path());
@@ -136,3 +131,17 @@ void InstallEntryScope::SetUserEntry(const wxString& location)
     WriteFileBytes(wxString::FromUTF8(platform::InstallEntryFiles().back()),
                    "InstallLocation=" + location.utf8_string() + "\n");
 }
+wxImage ScreenShot(const wxRect& rect)
+{
+    // ImageMagick reads what the X server shows, windows of other toolkits
+    // and nested native windows included (the toolkit's screen DC leaves those
+    // black); no event of ours is processed meanwhile.
+    TempDir dir;
+    const wxString file = dir.File("shot.bmp");
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage BMP3:%s", rect.width,
+                                              rect.height, rect.x, rect.y, file);
+    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NOEVENTS) != 0)
+        return wxImage();
+    return wxImage(file, wxBITMAP_TYPE_BMP);
+}
+

@@ -5,6 +5,9 @@
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 
 #include "platform/installlocation.h"
 
@@ -82,11 +85,6 @@ bool HiddenTreeRootHasText()
     return false;
 }
 
-bool SpinButtonsSideBySide()
-{
-    return false;
-}
-
 namespace
 {
 // The package's uninstall key below either root ("HKEY_...\\Software\\...").
@@ -131,4 +129,16 @@ void InstallEntryScope::SetUserEntry(const wxString& location)
     RegSetValueExW(key, L"InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    DWORD((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
+}
+
+wxImage ScreenShot(const wxRect& rect)
+{
+    // The system composes every window into the screen, native dialogs
+    // included: its screen DC sees what is shown.
+    wxBitmap shot(rect.width, rect.height, 24);
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    memory.SelectObject(wxNullBitmap);
+    return shot.ConvertToImage();
 }

@@ -14,14 +14,16 @@ constexpr int8_t UnitDigital = 43;
 constexpr int8_t UnitFault = 44;
 constexpr int8_t UnitClock = 60;
 constexpr int8_t UnitDate = 62;
+constexpr int8_t UnitClosedOpen = 78;
 constexpr int8_t ModelSelector = -1;
 
-simproto::ItemDesc Desc(uint8_t kind, int8_t unit, const char* name, bool roomSensor = false, bool noSpin = false)
+simproto::ItemDesc Desc(uint8_t kind, int8_t unit, const char* name, bool roomSensor = false, bool noSpin = false,
+                        bool unitChoice = false)
 {
     simproto::ItemDesc d;
     d.kind = kind;
     d.roomSensor = roomSensor;
-    d.unitFixed = !roomSensor;
+    d.unitFixed = !roomSensor && !unitChoice;
     d.unit = unit;
     d.noSpin = noSpin;
     d.name = name;
@@ -29,9 +31,9 @@ simproto::ItemDesc Desc(uint8_t kind, int8_t unit, const char* name, bool roomSe
 }
 } // namespace
 
-Controller::Controller(int outdoorTenths, int clockMinutes, int items, bool changing)
+Controller::Controller(int outdoorTenths, int clockMinutes, int items, bool changing, bool rowKinds)
     : m_start(std::chrono::steady_clock::now()), m_outdoorStart(outdoorTenths), m_clockStart(clockMinutes),
-      m_plain(items > 0), m_changing(changing)
+      m_plain(items > 0 || rowKinds), m_changing(changing)
 {
     auto addGroup = [this](const char* name, uint8_t id, bool avail, bool unitBytes,
                            std::vector<std::pair<std::string, std::vector<Item>>> lists)
@@ -67,6 +69,23 @@ Controller::Controller(int outdoorTenths, int clockMinutes, int items, bool chan
         return it;
     };
 
+    if (rowKinds)
+    {
+        // Names as long as the longest seen: "1: Raumfühler Wohnen".
+        const bool choice = true;
+        addGroup("Alle Zeilenarten", 1, false, true,
+                 {{"",
+                   {item(Desc(2, 0, "Raumfühler Wohnen", true), 215, true, 2),
+                    item(Desc(2, UnitCelsius, "Vorlauftemperatur", false, false, choice), 452),
+                    item(Desc(1, UnitDigital, "Brennerfreigabe"), 1),
+                    item(Desc(1, UnitClosedOpen, "Fensterkontakt", false, false, choice), 0),
+                    item(Desc(3, UnitFault, "Störung Brenner"), 0), item(Desc(4, UnitClock, "Uhrzeit Regler"), 570),
+                    item(Desc(4, UnitDate, "Datum Regler"), 15 + 3 * 256 + 2026 * 65536),
+                    item(Desc(2, UnitMinutes, "Laufzeit Pumpe"), 90), item(Desc(5, UnitHours, "Betriebsstunden"), 1234),
+                    item(Desc(2, UnitImpulses, "Zähler Gas Haus", false, true), 4711),
+                    item(Desc(2, ModelSelector, "Modell Wärmepumpe"), 1)}}});
+        return;
+    }
     if (m_plain)
     {
         std::vector<Item> plain;

@@ -14,7 +14,9 @@ class Controller
 public:
     // `items` > 0: one plain group of that many numbers instead of the heating
     // controller (for load measurements); `changing`: they move on every read.
-    Controller(int outdoorTenths, int clockMinutes, int items = 0, bool changing = false);
+    // `rowKinds`: one group with every kind of row the editing page has, to
+    // look at (the demo's screenshots).
+    Controller(int outdoorTenths, int clockMinutes, int items = 0, bool changing = false, bool rowKinds = false);
 
     simproto::Bytes Structure() const;
     // The first group gets a new name and its first item a new description.

@@ -89,6 +89,20 @@ long long MonotonicMicros()
         .count();
 }
 
+// When this process was created, on the same clock: its time on and waiting
+// for a processor, taken back from now, so the loading of its libraries before
+// main counts as the simulator's own time. Time it spent blocked (a disk read
+// while loading) is not counted: the start then shows later than it was.
+long long ProcessStartMicros()
+{
+    std::ifstream in("/proc/self/schedstat");
+    long long runNs = 0;
+    long long waitNs = 0;
+    if (in >> runNs >> waitNs)
+        return MonotonicMicros() - (runNs + waitNs) / 1000;
+    return MonotonicMicros();
+}
+
 std::string Hex(const simproto::Bytes& bytes)
 {
     std::string s;
@@ -114,11 +128,13 @@ class Simulator
 public:
     Simulator(Args args, Scenario scenario)
         : m_args(std::move(args)), m_scenario(std::move(scenario)),
-          m_controller(m_scenario.outdoorTenths, m_scenario.clockMinutes, m_scenario.items, m_scenario.changing)
+          m_controller(m_scenario.outdoorTenths, m_scenario.clockMinutes, m_scenario.items, m_scenario.changing,
+                       m_scenario.rowKinds)
     {
         if (m_scenario.log)
         {
             m_log.Open(m_args.datPath + ".refsim.log");
+            m_log.Line("STARTED " + std::to_string(ProcessStartMicros()));
             for (std::size_t i = 0; i < m_args.all.size(); ++i)
                 m_log.Line("ARG " + std::to_string(i) + " [" + m_args.all[i] + "]");
         }
@@ -131,9 +147,10 @@ public:
         {
             const int ms = m_scenario.exitAfterMs;
             std::thread(
-                [ms]
+                [this, ms]
                 {
                     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    LogExit();
                     std::_Exit(0);
                 })
                 .detach();
@@ -158,7 +175,7 @@ public:
             simproto::Bytes message(length);
             if (length && !m_pipe.ReadAll(message.data(), length))
                 break;
-            m_log.Line("RECV " + Hex(message));
+            m_log.Line("RECV " + Hex(message) + (m_scenario.logTimes ? " " + std::to_string(MonotonicMicros()) : ""));
             if (!Answer(message))
                 break;
         }
@@ -168,6 +185,9 @@ public:
             return Idle();
         return 0;
     }
+
+    // The last line of the log, as the process ends.
+    void LogExit() { m_log.Line("EXITED " + std::to_string(MonotonicMicros())); }
 
     Controller& GetController() { return m_controller; }
     const Args& GetArgs() const { return m_args; }
@@ -272,6 +292,8 @@ private:
             return false;
         }
         WriteMessage(m_pipe, reply, static_cast<uint32_t>(reply.size()));
+        if (m_scenario.logTimes)
+            m_log.Line("SENT " + std::to_string(MonotonicMicros()));
         return true;
     }
 
@@ -344,6 +366,7 @@ public:
     int OnExit() override
     {
         // The server thread may sit in a blocking read: end the process outright.
+        m_sim.LogExit();
         std::fflush(nullptr);
         std::_Exit(m_exitCode);
     }
@@ -420,12 +443,18 @@ int main(int argc, char** argv)
     ReadDataPart(args.datPath, data);
     Simulator sim(args, ParseScenario(data));
 
+    auto serveWithoutWindow = [&sim]
+    {
+        const int rc = sim.Serve();
+        sim.LogExit();
+        return rc;
+    };
     if (args.noGui)
-        return sim.Serve();
+        return serveWithoutWindow();
 
     wxApp::SetInstance(new SimApp(sim));
     if (!wxEntryStart(argc, argv))
-        return sim.Serve(); // no display: run without the window
+        return serveWithoutWindow(); // no display
     int rc = 0;
     if (wxTheApp->CallOnInit())
         rc = wxTheApp->OnRun();

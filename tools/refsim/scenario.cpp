@@ -80,6 +80,8 @@ Scenario ParseScenario(const std::string& text)
             sc.listenAsUid = Number(value);
         else if (key == "log")
             sc.log = Number(value) != 0;
+        else if (key == "log_times")
+            sc.logTimes = Number(value) != 0;
         else if (key == "outdoor")
             sc.outdoorTenths = Number(value);
         else if (key == "clock")
@@ -90,6 +92,8 @@ Scenario ParseScenario(const std::string& text)
             sc.items = Number(value);
         else if (key == "changing")
             sc.changing = Number(value) != 0;
+        else if (key == "row_kinds")
+            sc.rowKinds = Number(value) != 0;
     }
     return sc;
 }
