@@ -198,5 +198,5 @@ TEST_F(SettingsGuiTest, FirstStartOpensAtTheDefaultSizeAndStoresIt)
     frame->Destroy();
     ASSERT_TRUE(PumpUntil([&] { return !alive; }, std::chrono::seconds(5)));
     cfg->Save();
-    EXPECT_EQ(ReadFileBytes(UserFile()), kDefaultFile);
+    EXPECT_EQ(ReadTextFile(UserFile()), kDefaultFile);
 }

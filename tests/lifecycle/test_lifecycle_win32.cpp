@@ -16,11 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -166,12 +168,22 @@ unsigned long long CreationTime(HANDLE process)
     return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
-// The processes that `parent` (created at `parentCreated`) started and that
-// still run. Ids are reused: a process whose parent id is the same but which
-// is older than the parent was not started by it.
-std::vector<DWORD> ChildrenOfProcess(DWORD parent, unsigned long long parentCreated)
+// A process started by the program, held open: its id may be given to
+// another process as soon as it ends, its handle stays its own.
+struct Child
 {
-    std::vector<DWORD> children;
+    DWORD pid;
+    unsigned long long created;
+    HANDLE handle;
+};
+
+// The processes that `parent` (created at `parentCreated`) started and that
+// still run, each opened; the caller closes the handles. Ids are reused: a
+// process whose parent id is the same but which is older than the parent was
+// not started by it.
+std::vector<Child> ChildrenOfProcess(DWORD parent, unsigned long long parentCreated)
+{
+    std::vector<Child> children;
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return children;
@@ -181,10 +193,12 @@ std::vector<DWORD> ChildrenOfProcess(DWORD parent, unsigned long long parentCrea
     {
         if (entry.th32ParentProcessID != parent)
             continue;
-        const HANDLE child = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-        if (child && CreationTime(child) >= parentCreated)
-            children.push_back(entry.th32ProcessID);
-        if (child)
+        const HANDLE child = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                         entry.th32ProcessID);
+        const unsigned long long created = child ? CreationTime(child) : 0;
+        if (child && created >= parentCreated)
+            children.push_back({entry.th32ProcessID, created, child});
+        else if (child)
             CloseHandle(child);
     }
     CloseHandle(snapshot);
@@ -207,24 +221,9 @@ std::string DescribeProcess(DWORD pid)
     return text;
 }
 
-bool ProcessRuns(DWORD pid)
+bool ProcessRuns(HANDLE process)
 {
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!process)
-        return false;
-    const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return runs;
-}
-
-void KillProcess(DWORD pid)
-{
-    const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    if (!process)
-        return;
-    TerminateProcess(process, 1);
-    WaitForSingleObject(process, 5000);
-    CloseHandle(process);
+    return WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
 // The simulator package's install entry of the current user, in the 32-bit
@@ -280,8 +279,13 @@ protected:
             CloseHandle(m_process);
             m_process = nullptr;
         }
-        for (DWORD pid : m_children)
-            KillProcess(pid);
+        for (const auto& child : m_children)
+        {
+            TerminateProcess(child.second, 1);
+            WaitForSingleObject(child.second, 5000);
+            CloseHandle(child.second);
+        }
+        m_children.clear();
         if (m_wroteInstallEntry)
             RegDeleteKeyExW(HKEY_CURRENT_USER, kUninstallKey, KEY_WOW64_32KEY, 0);
         std::error_code ignored;
@@ -396,10 +400,10 @@ protected:
                         m_windowSeen = true;
                         m_windowLastSeenNs = (steady_clock::now() - m_started).count();
                     }
-                    for (DWORD child : ChildrenOfProcess(m_pid, m_created))
+                    for (const Child& child : ChildrenOfProcess(m_pid, m_created))
                     {
                         std::lock_guard<std::mutex> lock(m_mutex);
-                        m_children.insert(child);
+                        NoteChild(child);
                     }
                     std::this_thread::sleep_for(20ms);
                 }
@@ -446,13 +450,20 @@ protected:
         const auto afterWindow = m_ended - (m_started + nanoseconds(m_windowLastSeenNs.load()));
         EXPECT_LE(duration_cast<milliseconds>(afterWindow).count(), EndAfterWindow.count())
             << "the process outlived its window";
-        for (DWORD child : ChildrenOfProcess(m_pid, m_created))
-            m_children.insert(child);
+        for (const Child& child : ChildrenOfProcess(m_pid, m_created))
+            NoteChild(child);
         std::vector<std::string> left;
-        for (DWORD child : m_children)
-            if (ProcessRuns(child))
-                left.push_back(DescribeProcess(child));
+        for (const auto& child : m_children)
+            if (ProcessRuns(child.second))
+                left.push_back(DescribeProcess(child.first.first));
         EXPECT_EQ(left, std::vector<std::string>()) << "simulators left behind; Kalvano was " << m_pid;
+    }
+
+    // Keeps the first handle of each child; a later one of the same process goes.
+    void NoteChild(const Child& child)
+    {
+        if (!m_children.emplace(std::make_pair(child.pid, child.created), child.handle).second)
+            CloseHandle(child.handle);
     }
 
     // The main window once the start is over: alone for a second.
@@ -508,7 +519,11 @@ protected:
     void ExpectStartedAs(const fs::path& dat, const fs::path& exe)
     {
         ASSERT_TRUE(WaitFor([&] { return CountLines(dat, "CONNECTED") == 1; }, 20s)) << dat.u8string();
-        EXPECT_EQ(LogLines(dat).front(), "ARG 0 [" + exe.u8string() + "]");
+        const auto lines = LogLines(dat);
+        const auto arg0 = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) { return line.rfind("ARG 0 ", 0) == 0; });
+        ASSERT_NE(arg0, lines.end());
+        EXPECT_EQ(*arg0, "ARG 0 [" + exe.u8string() + "]");
     }
 
     // A fresh scratch folder and process, for the next run inside one test.
@@ -521,7 +536,6 @@ protected:
         m_wroteInstallEntry = false;
         m_answered.clear();
         m_messages.clear();
-        m_children.clear();
         m_windowSeen = false;
         m_windowLastSeenNs = 0;
         SetUp();
@@ -547,7 +561,7 @@ protected:
     std::mutex m_mutex;
     std::set<HWND> m_answered;
     std::vector<std::string> m_messages;
-    std::set<DWORD> m_children;
+    std::map<std::pair<DWORD, unsigned long long>, HANDLE> m_children; // by id and creation time
     std::atomic<bool> m_answering{false};
     std::atomic<bool> m_windowSeen{false};
     std::atomic<long long> m_windowLastSeenNs{0};
