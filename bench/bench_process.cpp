@@ -90,14 +90,14 @@ public:
         std::vector<fs::path> paths;
         for (int i = 0; i < count; ++i)
         {
-            DatFileSpec spec;
-            spec.canNode = std::to_string(i + 1);
-            spec.data = scenario + "\n";
-            spec.padChar = '\n'; // the reference simulator reads the data part as its scenario
+            DatFileSpec contents;
+            contents.canNode = std::to_string(i + 1);
+            contents.data = scenario + "\n";
+            contents.padChar = '\n'; // the reference simulator reads the data part as its scenario
             char name[32];
             std::snprintf(name, sizeof name, "node%02d.dat", i);
             const fs::path path = m_root / name;
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << BuildDatFile(spec);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << BuildDatFile(contents);
             fs::remove(path.string() + ".refsim.log");
             paths.push_back(path);
         }

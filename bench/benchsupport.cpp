@@ -49,14 +49,14 @@ const wxString& WorkDir()
 
 wxString WriteDat(const wxString& name, const std::string& scenario)
 {
-    DatFileSpec spec;
-    spec.canNode = "5";
-    spec.info1 = "Bench";
-    spec.info2 = "B1.00";
-    spec.skipped = "Frei:";
-    spec.data = scenario + "\n";
-    spec.padChar = '\n'; // the reference simulator reads the data part as its scenario
-    const std::string bytes = BuildDatFile(spec);
+    DatFileSpec contents;
+    contents.canNode = "5";
+    contents.info1 = "Bench";
+    contents.info2 = "B1.00";
+    contents.skipped = "Frei:";
+    contents.data = scenario + "\n";
+    contents.padChar = '\n'; // the reference simulator reads the data part as its scenario
+    const std::string bytes = BuildDatFile(contents);
     const wxString path = WorkDir() + "/" + name;
     std::ofstream(path.utf8_string(), std::ios::binary | std::ios::trunc) << bytes;
     if (wxFileExists(path + ".refsim.log"))

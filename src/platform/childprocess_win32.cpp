@@ -14,28 +14,6 @@ namespace
 // later process that was given the same id.
 std::mutex g_mutex;
 std::map<long, HANDLE> g_handles;
-
-// One element of a command line as the C runtime splits it again.
-std::wstring Quote(const std::wstring& arg)
-{
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return arg;
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : arg)
-    {
-        if (c == L'\\')
-        {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
 } // namespace
 
 long StartProcess(const std::vector<std::string>& argv, int& error)
@@ -49,7 +27,7 @@ long StartProcess(const std::vector<std::string>& argv, int& error)
     const std::wstring exe = Widen(argv[0]);
     std::wstring commandLine;
     for (const std::string& arg : argv)
-        commandLine += (commandLine.empty() ? L"" : L" ") + Quote(Widen(arg));
+        commandLine += (commandLine.empty() ? L"" : L" ") + QuoteArgument(Widen(arg));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

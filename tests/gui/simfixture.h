@@ -22,17 +22,17 @@
 // padded with line ends so the reference simulator reads only the scenario.
 inline std::string DatFileBytes(int device, const std::string& scenario, int canNode = 5)
 {
-    DatFileSpec spec;
+    DatFileSpec contents;
     std::ostringstream hex;
     hex << std::hex << device;
-    spec.device = hex.str();
-    spec.canNode = std::to_string(canNode);
-    spec.info1 = "Test";
-    spec.info2 = "B1.00";
-    spec.skipped = "Frei:";
-    spec.data = scenario + "\n";
-    spec.padChar = '\n';
-    return BuildDatFile(spec);
+    contents.device = hex.str();
+    contents.canNode = std::to_string(canNode);
+    contents.info1 = "Test";
+    contents.info2 = "B1.00";
+    contents.skipped = "Frei:";
+    contents.data = scenario + "\n";
+    contents.padChar = '\n';
+    return BuildDatFile(contents);
 }
 
 // Reaped means gone: a zombie still "exists".

@@ -71,6 +71,23 @@ std::vector<long> LiveProcessesNaming(const std::string& marker)
     return found;
 }
 
+// The lines of the program's output in which GTK, GDK or GLib warn or report
+// a failed check: each is a fault, as a failed assertion is.
+std::string ToolkitComplaints(const std::string& output)
+{
+    std::istringstream lines(output);
+    std::string found;
+    for (std::string line; std::getline(lines, line);)
+    {
+        // GLib- also covers GLib-GObject- and GLib-GIO-.
+        const bool toolkit = line.find("Gtk-") != std::string::npos || line.find("Gdk-") != std::string::npos ||
+                             line.find("GLib-") != std::string::npos;
+        if (toolkit && (line.find("CRITICAL") != std::string::npos || line.find("WARNING") != std::string::npos))
+            found += line + "\n";
+    }
+    return found;
+}
+
 // One reference simulator's view of what it was sent (its scenario's log=1).
 size_t ValuesRequests(const fs::path& datFile)
 {
@@ -121,16 +138,16 @@ protected:
     // ("key=value;key=value") and logging of what it receives.
     fs::path Dat(const std::string& name, const std::string& scenario, const std::string& device = "87")
     {
-        DatFileSpec spec;
-        spec.device = device;
-        spec.canNode = std::to_string(++m_canNode);
-        spec.data = "log=1\n";
+        DatFileSpec contents;
+        contents.device = device;
+        contents.canNode = std::to_string(++m_canNode);
+        contents.data = "log=1\n";
         std::string s = scenario;
         std::replace(s.begin(), s.end(), ';', '\n');
-        spec.data += s + "\n";
-        spec.padChar = '\n';
+        contents.data += s + "\n";
+        contents.padChar = '\n';
         const fs::path path = m_root / name;
-        std::ofstream(path, std::ios::binary) << BuildDatFile(spec);
+        std::ofstream(path, std::ios::binary) << BuildDatFile(contents);
         return path;
     }
 
@@ -236,6 +253,7 @@ protected:
         EXPECT_LE(duration_cast<milliseconds>(afterWindow).count(), (EndAfterWindow + waited).count())
             << "the process outlived its window";
         EXPECT_EQ(LiveProcessesNaming(m_root.string()), std::vector<long>()) << "simulators left behind";
+        EXPECT_EQ(ToolkitComplaints(ReadAll(m_root / "kalvano.log")), "") << "the toolkit complained";
     }
 
     // The main window once the start is over: alone for a second. (The main

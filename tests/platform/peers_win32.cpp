@@ -5,6 +5,7 @@
 #include "platform/installlocation.h"
 #include "platform/widestring_win32.h"
 
+using platform::QuoteArgument;
 using platform::Widen;
 
 namespace
@@ -18,33 +19,12 @@ std::wstring BesideMe(const wchar_t* exeName)
     return dir.substr(0, dir.find_last_of(L"\\/") + 1) + exeName;
 }
 
-// One argument as the receiving program's parser reads it back: backslashes
-// count only before a quotation mark.
-std::wstring Quote(const std::wstring& arg)
-{
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg)
-    {
-        if (c == L'\\')
-        {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
-
 // `exe` empty: the program named by the first argument, found on the search path.
 bool Launch(const std::wstring& exe, const std::vector<std::string>& args, long& pid, void*& handle, bool quiet = false)
 {
-    std::wstring commandLine = exe.empty() ? std::wstring() : Quote(exe);
+    std::wstring commandLine = exe.empty() ? std::wstring() : QuoteArgument(exe);
     for (const std::string& arg : args)
-        commandLine += (commandLine.empty() ? L"" : L" ") + Quote(Widen(arg));
+        commandLine += (commandLine.empty() ? L"" : L" ") + QuoteArgument(Widen(arg));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     HANDLE nul = INVALID_HANDLE_VALUE;
