@@ -1,5 +1,7 @@
 #include "platform/nativewindow.h"
 
+#include <windows.h>
+
 namespace platform
 {
 int64_t NativeWindowId(void* nativeHandle)
@@ -22,6 +24,11 @@ bool ActivateMenuMnemonic(void*, wchar_t)
 void PrepareFirstShow(void*, int, int)
 {
     // Windows lays a window out at its own size from its creation on.
+}
+
+bool IsOnScreen(void* nativeTopLevel)
+{
+    return IsWindowVisible(static_cast<HWND>(nativeTopLevel)) != FALSE;
 }
 
 void ShowMessageBoxIcons()
