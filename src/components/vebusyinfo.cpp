@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "platform/nativewindow.h"
+
 namespace
 {
 // How long the window may take to appear before the wait goes ahead without it
@@ -41,9 +43,10 @@ VeBusyInfo::VeBusyInfo(const wxString& message, wxWindow* parent)
         m_frame->CentreOnScreen();
 
     bool painted = false;
-    auto onPaint = [&painted](wxPaintEvent& event)
+    // A paint before the window system shows the window is lost; another follows.
+    auto onPaint = [&painted, this](wxPaintEvent& event)
     {
-        painted = true;
+        painted = painted || platform::IsOnScreen(m_frame->GetHandle());
         event.Skip();
     };
     panel->Bind(wxEVT_PAINT, onPaint);

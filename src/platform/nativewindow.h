@@ -23,6 +23,11 @@ bool ActivateMenuMnemonic(void* nativeTopLevel, wchar_t character);
 // of a few pixels while it is realized, too small for a menu bar.
 void PrepareFirstShow(void* nativeTopLevel, int width, int height);
 
+// Whether the window system shows the top-level window now. Under a window
+// manager this comes later than the toolkit's show, and what is drawn into
+// the window before it does is lost.
+bool IsOnScreen(void* nativeTopLevel);
+
 // Message boxes of the system's own kind show the icon of their kind (warning,
 // error, question, information) from the icon theme, from now on.
 void ShowMessageBoxIcons();

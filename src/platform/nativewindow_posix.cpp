@@ -45,6 +45,21 @@ void PrepareFirstShow(void* nativeTopLevel, int width, int height)
     gtk_widget_set_allocation(widget, &allocation);
 }
 
+bool IsOnScreen(void* nativeTopLevel)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(nativeTopLevel);
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow || !gdk_window_is_visible(gdkWindow))
+        return false;
+    if (!GDK_IS_X11_WINDOW(gdkWindow))
+        return true;
+    // GTK counts a window as shown as soon as it asked for it; ask the server.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), &attributes))
+        return false;
+    return attributes.map_state == IsViewable;
+}
+
 namespace
 {
 gboolean OnWidgetShown(GSignalInvocationHint*, guint count, const GValue* params, gpointer)

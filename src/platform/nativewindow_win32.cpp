@@ -48,6 +48,11 @@ void PrepareFirstShow(void*, int, int)
     // Windows lays a window out at its own size from its creation on.
 }
 
+bool IsOnScreen(void* nativeTopLevel)
+{
+    return IsWindowVisible(static_cast<HWND>(nativeTopLevel)) != FALSE;
+}
+
 void ShowMessageBoxIcons()
 {
     // Windows message boxes always show the icon of their kind.

@@ -208,6 +208,10 @@ TEST_F(MainWindowTest, TypingIsNotOverwrittenAndEnterSendsTheValue)
     wxTextCtrl* field = RowControl<wxTextCtrl>(page, 0);
     ASSERT_NE(field, nullptr);
     KestrelSimBenEing& item = *(*group.m_lists[0])[0];
+    // The simulator's value is on the page before the user starts, or its
+    // arrival would replace the selection the typing is meant to replace.
+    ASSERT_TRUE(datei->m_Simulation->DoCyclicDataExchange());
+    ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == item.m_Wert.GetTextZahl(); }, 5s)) << field->GetValue();
 
     field->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 2s));
