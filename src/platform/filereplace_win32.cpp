@@ -46,16 +46,16 @@ int platform::ReplaceFileContents(const std::string& pathUtf8, const std::string
         err = GetLastError();
     // The old file cannot be replaced while someone reads it without
     // sharing its deletion (a virus scanner, another instance starting):
-    // such readers are quick, so the move is tried again for a while.
-    for (int attempt = 0; err == 0 && attempt < 50; ++attempt)
+    // such readers are quick, so the move is tried again for up to 2 s, often:
+    // one who reads again and again leaves only short gaps between reads.
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    while (err == 0 && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     {
-        if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            break;
         const DWORD moveError = GetLastError();
-        if ((moveError != ERROR_ACCESS_DENIED && moveError != ERROR_SHARING_VIOLATION) || attempt == 49)
+        if ((moveError != ERROR_ACCESS_DENIED && moveError != ERROR_SHARING_VIOLATION) || GetTickCount64() >= deadline)
             err = moveError;
         else
-            Sleep(20);
+            Sleep(1);
     }
     if (err != 0)
     {
