@@ -7,10 +7,6 @@ if(CMAKE_HOST_WIN32)
 else()
   find_program(KALVANO_MAGICK NAMES magick convert REQUIRED)
 endif()
-set(KALVANO_ICON_PNGS)
-foreach(size 16 24 32 48 64 96 128 192 256)
-  list(APPEND KALVANO_ICON_PNGS ${CMAKE_SOURCE_DIR}/resources/icons/appicon_${size}.png)
-endforeach()
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/generated/kalvano.ico
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
@@ -18,10 +14,15 @@ add_custom_command(
   DEPENDS ${KALVANO_ICON_PNGS}
   VERBATIM)
 add_custom_target(kalvano_ico DEPENDS ${CMAKE_BINARY_DIR}/generated/kalvano.ico)
-add_dependencies(Kalvano kalvano_ico)
-target_sources(Kalvano PRIVATE ${CMAKE_SOURCE_DIR}/resources/windows/kalvano.rc)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/windows/kalvano.rc PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/generated/kalvano.ico;${CMAKE_SOURCE_DIR}/resources/windows/kalvano.manifest")
-target_include_directories(Kalvano PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/resources/windows)
-target_compile_definitions(Kalvano PRIVATE KALVANO_WX_RC)
-set_target_properties(Kalvano PROPERTIES WIN32_EXECUTABLE ON)
+
+# The program's resources linked into `target`: the program itself, and the
+# tests that show its windows, so they run with the same icon, manifest and
+# common controls.
+function(kalvano_windows_resources target)
+  add_dependencies(${target} kalvano_ico)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/resources/windows/kalvano.rc)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/windows/kalvano.rc TARGET_DIRECTORY ${target} PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/generated/kalvano.ico;${CMAKE_SOURCE_DIR}/resources/windows/kalvano.manifest")
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/resources/windows)
+  target_compile_definitions(${target} PRIVATE KALVANO_WX_RC)
+endfunction()

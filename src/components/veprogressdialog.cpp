@@ -4,7 +4,7 @@
 
 VeProgressDialog::VeProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent,
                                    int style)
-    : wxProgressDialog(title, message, maximum, parent, style)
+    : wxGenericProgressDialog(title, message, maximum, parent, style)
 {
     // The toolkit made sure that a loop is active.
     wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);

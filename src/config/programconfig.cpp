@@ -38,21 +38,20 @@ struct DefaultPlacement
 } const kDefaultPlacement;
 
 wxString g_machineDirForTesting;
+wxString g_userRootForTesting;
 
 // The per-user configuration folder in the XDG layout (~/.config) on Unix;
-// the roaming application-data folder on Windows.
+// the roaming application-data folder on Windows, where there is no layout to choose.
 wxString UserConfigRoot()
 {
+    if (!g_userRootForTesting.empty())
+        return g_userRootForTesting;
     wxStandardPaths& paths = wxStandardPaths::Get();
-#ifdef __UNIX__
     const wxStandardPaths::FileLayout before = paths.GetFileLayout();
     paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
     const wxString root = paths.GetUserConfigDir();
     paths.SetFileLayout(before);
     return root;
-#else
-    return paths.GetUserConfigDir();
-#endif
 }
 
 wxString ExecutableDir()
@@ -142,6 +141,11 @@ wxString ProgramConfig::GetMachineSettingsDir()
 void ProgramConfig::SetMachineSettingsDirForTesting(const wxString& dir)
 {
     g_machineDirForTesting = dir;
+}
+
+void ProgramConfig::SetUserConfigRootForTesting(const wxString& dir)
+{
+    g_userRootForTesting = dir;
 }
 
 void ProgramConfig::SetDefaults()

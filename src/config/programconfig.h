@@ -29,6 +29,9 @@ public:
     static wxString GetMachineSettingsDir();
     // Points the machine-wide file elsewhere; empty goes back to the system's.
     static void SetMachineSettingsDirForTesting(const wxString& dir);
+    // Points the per-user configuration root elsewhere (not every system lets
+    // a process move it); empty goes back to the system's.
+    static void SetUserConfigRootForTesting(const wxString& dir);
 
     void Load();
     void Save();

@@ -123,7 +123,7 @@ bool MyMainFrame::Show(bool show)
 void MyMainFrame::OnCharHook(wxKeyEvent& event)
 {
     // A text field's validator refuses Alt with a letter as a character it
-    // does not take, and GTK then never sees the key as a menu's mnemonic:
+    // does not take, and the system then never sees the key as a menu's mnemonic:
     // open the menu before any control gets the key.
     if (event.GetModifiers() == wxMOD_ALT && event.GetUnicodeKey() != WXK_NONE &&
         platform::ActivateMenuMnemonic(GetHandle(), wchar_t(event.GetUnicodeKey())))

@@ -44,8 +44,19 @@ int platform::ReplaceFileContents(const std::string& pathUtf8, const std::string
         err = GetLastError();
     if (!CloseHandle(file) && err == 0)
         err = GetLastError();
-    if (err == 0 && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        err = GetLastError();
+    // The old file cannot be replaced while someone reads it without
+    // sharing its deletion (a virus scanner, another instance starting):
+    // such readers are quick, so the move is tried again for up to 2 s, often:
+    // one who reads again and again leaves only short gaps between reads.
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    while (err == 0 && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
+        const DWORD moveError = GetLastError();
+        if ((moveError != ERROR_ACCESS_DENIED && moveError != ERROR_SHARING_VIOLATION) || GetTickCount64() >= deadline)
+            err = moveError;
+        else
+            Sleep(1);
+    }
     if (err != 0)
     {
         DeleteFileW(temp.c_str());

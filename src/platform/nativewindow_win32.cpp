@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <cwctype>
+
 namespace platform
 {
 int64_t NativeWindowId(void* nativeHandle)
@@ -15,9 +18,28 @@ void KeepScrollbarsVisible(void*)
     // Windows scrollbars always take their own room.
 }
 
-bool ActivateMenuMnemonic(void*, wchar_t)
+bool ActivateMenuMnemonic(void* nativeTopLevel, wchar_t character)
 {
-    // The system handles Alt with a letter before any control sees it.
+    const HWND window = static_cast<HWND>(nativeTopLevel);
+    const HMENU bar = window ? GetMenu(window) : nullptr;
+    if (!bar)
+        return false;
+    const wchar_t wanted = wchar_t(std::towlower(wint_t(character)));
+    for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i)
+    {
+        wchar_t label[256] = {};
+        GetMenuStringW(bar, UINT(i), label, 256, MF_BYPOSITION);
+        const wchar_t* amp = std::wcschr(label, L'&');
+        while (amp && amp[1] == L'&') // "&&" is a plain "&"
+            amp = std::wcschr(amp + 2, L'&');
+        if (amp && std::towlower(wint_t(amp[1])) == wint_t(wanted))
+        {
+            // As the system does for Alt with a letter that no control took;
+            // posted, so the menu's own loop does not run inside the key's handler.
+            PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wanted));
+            return true;
+        }
+    }
     return false;
 }
 

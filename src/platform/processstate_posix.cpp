@@ -27,4 +27,16 @@ long CurrentProcessId()
 {
     return static_cast<long>(::getpid());
 }
+
+std::vector<std::string> CurrentProcessArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void KillCurrentProcess()
+{
+    ::kill(::getpid(), SIGKILL);
+    for (;;)
+        ::pause();
+}
 } // namespace platform

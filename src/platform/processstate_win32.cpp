@@ -1,6 +1,9 @@
 #include "platform/processstate.h"
+#include "platform/widestring_win32.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace platform
 {
@@ -28,5 +31,25 @@ bool ProcessHasEnded(long pid)
 long CurrentProcessId()
 {
     return long(GetCurrentProcessId());
+}
+
+std::vector<std::string> CurrentProcessArguments(int, char**)
+{
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return args;
+    for (int i = 0; i < count; ++i)
+        args.push_back(Narrow(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+
+void KillCurrentProcess()
+{
+    TerminateProcess(GetCurrentProcess(), 9);
+    for (;;)
+        Sleep(INFINITE);
 }
 } // namespace platform

@@ -17,6 +17,16 @@ inline std::wstring Widen(const std::string& utf8)
     return wide;
 }
 
+inline std::string Narrow(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &utf8[0], n, nullptr, nullptr);
+    return utf8;
+}
+
 // One element of a command line, quoted so that the C runtime splits it back
 // unchanged: backslashes count only before a quotation mark.
 inline std::wstring QuoteArgument(const std::wstring& arg)

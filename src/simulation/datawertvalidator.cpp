@@ -1,6 +1,7 @@
 // Input validators of value text fields: they only filter and check what is
 // typed; the value is taken by SetWertFromString.
 #include <wx/debug.h>
+#include <wx/event.h> // before wx/valnum.h, whose text-entry header needs wxKeyEvent on Windows
 #include <wx/uilocale.h>
 #include <wx/valnum.h>
 #include <wx/valtext.h>

@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 
 #include "datfile.h"
+#include "platform/pipefolder.h"
 #include "testsupport.h"
 
 // A version 6 header for `device` followed by `scenario` as the data part,
@@ -63,7 +64,7 @@ protected:
             wxUnsetEnv("XDG_RUNTIME_DIR");
     }
 
-    wxString PipeFolder() const { return m_runtime + "/kalvano"; }
+    wxString PipeFolder() const { return wxString::FromUTF8(platform::PipeFolderPath()); }
 
     wxString MakeDat(const wxString& name, int device, const std::string& scenario)
     {

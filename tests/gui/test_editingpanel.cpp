@@ -629,7 +629,7 @@ TEST_F(EditingPanelTest, RealWheelTurnOverAField)
     // XTest has no wheel in the toolkit's simulator; xdotool sends buttons 4 and 5.
     wxArrayString ausgabe;
     if (wxExecute("xdotool version", ausgabe, wxEXEC_SYNC | wxEXEC_NODISABLE) != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+        GTEST_SKIP() << "xdotool cannot be run here";
     KestrelSimBenEing& eing = Add(2, "W", 1, 215);
     Build();
     wxTextCtrl* text = GetRow(0).text;

@@ -2,17 +2,11 @@
 // sessions within their bounds, say only what it is meant to say, and leave no
 // simulator process and no open descriptor behind.
 #include <chrono>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
-#include <wx/dir.h>
-#include <wx/filename.h>
 #include <wx/stattext.h>
 
 #include "alvordatdatei/datdatei.h"
@@ -27,58 +21,12 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The descriptors of this process, as "fd -> target" lines, so a difference
-// shows which one was left open.
-std::multiset<std::string> OpenDescriptors()
-{
-    std::multiset<std::string> fds;
-    wxDir dir("/proc/self/fd");
-    wxString name;
-    for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name))
-    {
-        wxFileName link("/proc/self/fd", name);
-        char target[512] = {};
-        const ssize_t n = readlink(link.GetFullPath().utf8_str(), target, sizeof target - 1);
-        fds.insert(name.utf8_string() + " -> " + std::string(target, n > 0 ? size_t(n) : 0));
-    }
-    return fds;
-}
-
 std::string Describe(const std::multiset<std::string>& fds)
 {
     std::string s;
     for (const std::string& f : fds)
         s += "  " + f + "\n";
     return s;
-}
-
-// Our child processes, zombies included: a simulator not yet reaped is left behind too.
-std::vector<long> ChildProcesses()
-{
-    std::vector<long> children;
-    wxDir dir("/proc");
-    wxString name;
-    const long self = long(getpid());
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
-    {
-        long pid = 0;
-        if (!name.ToLong(&pid))
-            continue;
-        std::ifstream stat("/proc/" + name.utf8_string() + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...: comm may hold blanks, so read after the last ')'.
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 1));
-        std::string state;
-        long ppid = 0;
-        rest >> state >> ppid;
-        if (ppid == self)
-            children.push_back(pid);
-    }
-    return children;
 }
 
 double Since(steady_clock::time_point t0)
@@ -110,15 +58,11 @@ protected:
     void SetUp() override
     {
         InstallationTest::SetUp();
-        // The toolkit opens its child-signal pipe with the first process it
-        // starts and keeps it: have it open before counting.
-        static const bool childPipeOpen = wxExecute("true", wxEXEC_SYNC | wxEXEC_NOEVENTS) == 0;
-        EXPECT_TRUE(childPipeOpen);
-        m_fdsBefore = OpenDescriptors();
+        m_fdsBefore = OpenHandles();
     }
 
     // Every simulator gone (also those of failed sessions, which the file
-    // manager no longer knows) and every descriptor of the sessions closed.
+    // manager no longer knows) and every descriptor (handle) of the sessions closed.
     void ExpectNothingLeft()
     {
         for (long pid : m_pids)
@@ -128,7 +72,7 @@ protected:
             << "child processes left: " << ChildProcesses().size();
         std::multiset<std::string> after;
         // A pipe closes with its session; give the event loop the chance to finish that.
-        PumpUntil([&] { return (after = OpenDescriptors()).size() <= m_fdsBefore.size(); }, 3s);
+        PumpUntil([&] { return (after = OpenHandles()).size() <= m_fdsBefore.size(); }, 3s);
         EXPECT_EQ(after.size(), m_fdsBefore.size()) << "before:\n"
                                                     << Describe(m_fdsBefore) << "after:\n"
                                                     << Describe(after);
@@ -170,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExchangeFaultCase{"huge_from=0x11\nhuge_length=0xFFFFFFFF", "a length prefix of 0xFFFFFFFF"},
                     ExchangeFaultCase{"oversize_from=0x11", "a reply just above the 64 MiB bound"},
                     ExchangeFaultCase{"cut_from=0x11", "the pipe closed in the middle of a reply"},
-                    ExchangeFaultCase{"sigkill_from=0x11", "the simulator killed by SIGKILL during the exchange"}));
+                    ExchangeFaultCase{"sigkill_from=0x11", "the simulator killed during the exchange"}));
 
 // The process ends before its pipe exists: everything stops and the program
 // ends, without waiting out the connection's 10 s for a pipe that cannot come,

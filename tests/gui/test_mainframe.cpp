@@ -10,6 +10,7 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -117,7 +118,10 @@ TEST(MyMainFrame, DisplayOnlyHidesButtonsAndKeepsOnlyTheExitItem)
     EXPECT_EQ(ItemLabels(f->m_menuDatei), (std::vector<wxString>{"Beenden\tAlt+F4"}));
     EXPECT_EQ(f->m_menuDatei->FindItemByPosition(0), f->m_menuItemBeenden);
     EXPECT_TRUE(f->m_treeCtrl->GetRootItem().IsOk());
-    EXPECT_EQ(f->m_treeCtrl->GetItemText(f->m_treeCtrl->GetRootItem()), "root");
+    if (HiddenTreeRootHasText())
+    {
+        EXPECT_EQ(f->m_treeCtrl->GetItemText(f->m_treeCtrl->GetRootItem()), "root");
+    }
 
     // The replacement exit item closes the window.
     bool destroyed = false;
@@ -185,11 +189,20 @@ TEST(MyMainFrame, MenuMnemonicsWorkFromEveryControl)
     group.SetPage(page, 0);
     f->ShowPage(page);
 
+    // The open menu is closed from a timer: on Windows it runs a loop of its
+    // own until it is closed, and the first Escape leaves the menu bar active.
+    wxUIActionSimulator sim;
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { sim.Char(WXK_ESCAPE); });
     int opened = 0, closed = 0;
     f->Bind(wxEVT_MENU_OPEN,
             [&](wxMenuEvent& e)
             {
-                opened += e.GetMenu() == f->m_menuHilfe;
+                if (e.GetMenu() == f->m_menuHilfe)
+                {
+                    ++opened;
+                    escape.Start(200);
+                }
                 e.Skip();
             });
     f->Bind(wxEVT_MENU_CLOSE,
@@ -209,7 +222,6 @@ TEST(MyMainFrame, MenuMnemonicsWorkFromEveryControl)
         {"choice", wxWindow::FindWindowByName("choice", page)},
     };
     // Without a window manager the keyboard goes to the window under the pointer.
-    wxUIActionSimulator sim;
     sim.MouseMove(f->m_treeCtrl->GetScreenRect().GetBottomRight() - wxPoint(10, 10));
     for (const Case& c : cases)
     {
@@ -220,8 +232,8 @@ TEST(MyMainFrame, MenuMnemonicsWorkFromEveryControl)
         const int before = opened;
         sim.Char('h', wxMOD_ALT);
         EXPECT_TRUE(PumpUntil([&] { return opened > before; }, 5s)) << "Alt+H did not open the menu \"&Hilfe\"";
-        sim.Char(WXK_ESCAPE);
         EXPECT_TRUE(PumpUntil([&] { return closed == opened; }, 5s));
+        escape.Stop();
     }
     f->ShowPage(nullptr);
     group.SetPage(nullptr, 0);

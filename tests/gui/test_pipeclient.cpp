@@ -40,8 +40,7 @@ protected:
     {
         EXPECT_EQ(platform::PreparePipeFolder(PipeFolder().utf8_string(), platform::CurrentUserId()),
                   platform::PipeFolderStatus::Ok);
-        const wxString exe =
-            wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator";
+        const wxString exe = SimulatorExecutable("Kestrel-Simulator");
         const wxArrayString argv = TorvikSimulation::BuildCommandLine(exe, name, false, 0, wxGetProcessId(), 0, "DE",
                                                                       MakeDat(name + ".dat", DevKestrel, scenario), "");
         std::vector<const wchar_t*> args;
@@ -182,6 +181,8 @@ TEST_F(PipeClientTest, ShortAndWrongLengthRepliesFailToDecode)
 
 TEST_F(PipeClientTest, ServerEndOfAnotherUserIsRefused)
 {
+    if (!PipePeersHaveUserIds())
+        GTEST_SKIP() << "pipes here have no numeric user ids; the server end may only identify the client";
     const long pid = StartSim("foreign", "");
     VePipeClient client;
     client.SetExpectedPeerUid(platform::CurrentUserId() + 1);
@@ -193,6 +194,8 @@ TEST_F(PipeClientTest, ServerEndOfAnotherUserIsRefused)
 
 TEST_F(PipeClientTest, RealServerEndOfAnotherUserIsRefused)
 {
+    if (!PipePeersHaveUserIds())
+        GTEST_SKIP() << "pipes here have no numeric user ids; the server end may only identify the client";
     if (platform::CurrentUserId() != 0)
         GTEST_SKIP() << "only root can run the simulator under another user";
     const long pid = StartSim("stranger", "listen_as_uid=65534");

@@ -1,12 +1,7 @@
 // The settings file's retry question and the main window's placement need a
 // real application: message boxes and a frame under the X server.
-#include <csignal>
-#include <fstream>
+#include <filesystem>
 #include <functional>
-#include <sstream>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -56,8 +51,7 @@ protected:
     void SetUp() override
     {
         wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_None);
-        wxSetEnv("HOME", m_home.Path());
-        wxSetEnv("XDG_CONFIG_HOME", m_home.Path());
+        ProgramConfig::SetUserConfigRootForTesting(m_home.Path());
         ProgramConfig::SetMachineSettingsDirForTesting(m_machine.Path());
     }
 
@@ -65,15 +59,25 @@ protected:
     {
         ProgramConfig::Destroy();
         ProgramConfig::SetMachineSettingsDirForTesting(wxEmptyString);
+        IsolateUserSettings();
     }
 
     wxString VendorDir() const { return m_home.File("Velunaria Regelsysteme"); }
-    wxString UserDir() const { return VendorDir() + "/Kalvano"; }
-    wxString UserFile() const { return UserDir() + "/Kalvano.ini"; }
+    wxString UserDir() const { return m_home.File("Velunaria Regelsysteme/Kalvano"); }
+    wxString UserFile() const { return m_home.File("Velunaria Regelsysteme/Kalvano/Kalvano.ini"); }
 
     // A regular file where the vendor folder belongs: neither the folders nor
     // the file can be made, whatever the permissions of the user.
     void BlockTheFolder() { WriteFileBytes(VendorDir(), "not a folder"); }
+
+    // Write-protects the file for everyone (the read-only attribute on Windows), or lifts that.
+    void Protect(bool on)
+    {
+        namespace fs = std::filesystem;
+        const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        fs::permissions(fs::u8path(UserFile().utf8_string()), on ? write : fs::perms::owner_write,
+                        on ? fs::perm_options::remove : fs::perm_options::add);
+    }
 
     ProgramConfig* Loaded()
     {
@@ -82,8 +86,6 @@ protected:
         return ProgramConfig::Get();
     }
 
-    EnvVar m_savedHome{"HOME"};
-    EnvVar m_savedXdg{"XDG_CONFIG_HOME"};
     TempDir m_home;
     TempDir m_machine;
 };
@@ -110,7 +112,7 @@ TEST_F(SettingsGuiTest, YesRetriesAtOnce)
         ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     };
     wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxYES, UserFile(), makeRoom));
-    EXPECT_EQ(ReadFileBytes(UserFile()), kDefaultFile);
+    EXPECT_EQ(ReadTextFile(UserFile()), kDefaultFile);
 }
 
 // The folder stays writable, so a rename would have replaced the file quietly;
@@ -120,20 +122,22 @@ TEST_F(SettingsGuiTest, WriteProtectedFileIsAskedAboutAndYesRetries)
     const std::string old = "[Sprache]\nLang=fr\n[Window/MainFrame]\nx=10\ny=20\nwidth=600\nheight=400\nbMax=0\n";
     ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     WriteFileBytes(UserFile(), old);
-    ASSERT_EQ(chmod(UserFile().fn_str(), 0444), 0);
+    Protect(true);
     ProgramConfig* cfg = Loaded();
     cfg->SetLanguage(wxLANGUAGE_POLISH);
 
     wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxNO, UserFile()));
     EXPECT_EQ(ReadFileBytes(UserFile()), old);
 
-    const auto unprotect = [this] { ASSERT_EQ(chmod(UserFile().fn_str(), 0644), 0); };
+    const auto unprotect = [this] { Protect(false); };
     wxTEST_DIALOG(cfg->Save(), ExpectSaveQuestion(wxYES, UserFile(), unprotect));
     EXPECT_NE(ReadFileBytes(UserFile()).find("Lang=pl"), std::string::npos);
 }
 
 TEST_F(SettingsGuiTest, FailedWriteKeepsThePreviousFile)
 {
+    if (!FileSizeLimit::Supported())
+        GTEST_SKIP() << "no limit of a process's file size to make the write fail half-way";
     const std::string old = "[Sprache]\nLang=fr\n[Window/MainFrame]\nx=10\ny=20\nwidth=600\nheight=400\nbMax=0\n";
     ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     WriteFileBytes(UserFile(), old);
@@ -177,7 +181,7 @@ TEST_F(SettingsGuiTest, MainWindowTakesAndHandsBackItsPlacement)
     EXPECT_EQ(wxRect(a.m_x, a.m_y, a.m_width, a.m_height), wxRect(100, 120, 800, 600));
     EXPECT_FALSE(a.m_maximized);
     cfg->Save();
-    EXPECT_EQ(ReadFileBytes(UserFile()),
+    EXPECT_EQ(ReadTextFile(UserFile()),
               "[Sprache]\nLang=de\n[Window/MainFrame]\nx=100\ny=120\nwidth=800\nheight=600\nbMax=0\n");
 }
 
@@ -194,5 +198,5 @@ TEST_F(SettingsGuiTest, FirstStartOpensAtTheDefaultSizeAndStoresIt)
     frame->Destroy();
     ASSERT_TRUE(PumpUntil([&] { return !alive; }, std::chrono::seconds(5)));
     cfg->Save();
-    EXPECT_EQ(ReadFileBytes(UserFile()), kDefaultFile);
+    EXPECT_EQ(ReadTextFile(UserFile()), kDefaultFile);
 }

@@ -7,49 +7,38 @@
 #include "alvordatdatei/devid.h"
 #include "components/vetranslate.h"
 #include "dialoghook.h"
+#include "platform/installlocation.h"
 #include "simfixture.h"
 #include "simulation/simexepath.h"
 #include "simulation/torviksimulation.h"
 
 namespace
 {
-// Points the user's install entry at a file of the test's own.
+// The user's install entry is the test's own.
 class SimExePathTest : public SimTestBase
 {
 protected:
-    void SetUp() override
-    {
-        SimTestBase::SetUp();
-        m_oldHome = wxGetenv("HOME") ? wxString(wxGetenv("HOME")) : wxString();
-        wxSetEnv("HOME", m_tmp.Path());
-        wxFileName::Mkdir(m_tmp.File(".config"), 0700);
-    }
-    void TearDown() override
-    {
-        wxSetEnv("HOME", m_oldHome);
-        SimTestBase::TearDown();
-    }
-    static bool MachineEntryExists() { return wxFileName::FileExists("/etc/opt/Torvik-Simulator_is1.ini"); }
-
-    wxString m_oldHome;
+    InstallEntryScope m_entries;
 };
 } // namespace
 
 TEST_F(SimExePathTest, BesideTheProgramFirstThenTheInstallation)
 {
-    const wxString beside = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator";
-    WriteFileBytes(m_tmp.File(".config/Torvik-Simulator_is1.ini"), "InstallLocation=${HOME}/Torvik/\n");
-    EXPECT_EQ(GetSimExePath("Kestrel-Simulator"), beside) << "sim/ wins even with the package installed";
-    if (MachineEntryExists())
-        GTEST_SKIP() << "a machine-wide simulator package is installed here";
-    EXPECT_EQ(GetSimExePath("Nowhere-Simulator"), m_tmp.Path() + "/Torvik/Nowhere-Simulator")
+    const wxString installed = m_tmp.File("Torvik") + wxFILE_SEP_PATH;
+    if (!m_entries.OtherEntryExists())
+        m_entries.SetUserEntry(installed);
+    EXPECT_EQ(GetSimExePath("Kestrel-Simulator"), SimulatorExecutable("Kestrel-Simulator"))
+        << "sim/ wins even with the package installed";
+    if (m_entries.OtherEntryExists())
+        GTEST_SKIP() << "a simulator package is installed here";
+    EXPECT_EQ(GetSimExePath("Nowhere-Simulator"), installed + "Nowhere-Simulator" + platform::ExecutableSuffix())
         << "the installation folder, unchecked";
 }
 
 TEST_F(SimExePathTest, NothingFoundTellsTheUser)
 {
-    if (MachineEntryExists())
-        GTEST_SKIP() << "a machine-wide simulator package is installed here";
+    if (m_entries.OtherEntryExists())
+        GTEST_SKIP() << "a simulator package is installed here";
     wxString path = "x";
     wxTEST_DIALOG(path = GetSimExePath("Nowhere-Simulator"),
                   ExpectMessageBox(wxOK, _("Ausführen der Simulation nicht möglich.")));

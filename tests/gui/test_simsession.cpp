@@ -229,10 +229,13 @@ TEST_F(SimSessionTest, SimulatorThatIgnoresTheClosedPipeIsKilled)
 
 TEST_F(SimSessionTest, PathsWithBlanksAndQuotesArriveUnchanged)
 {
-    const wxString dir = m_tmp.File("a \"quoted\" folder with  blanks");
+    // Quotation marks where file names may hold them; else what a command
+    // line's other rules could take apart.
+    const bool quotes = FileNamesMayHoldQuotes();
+    const wxString dir = m_tmp.File(quotes ? "a \"quoted\" folder with  blanks" : "a folder with  blanks, ^ & %PATH%");
     ASSERT_TRUE(wxFileName::Mkdir(dir));
-    const wxString datPath = dir + "/node \"1\".dat";
-    const wxString project = dir + "/Projekt \"Haus\" 2.tvd";
+    const wxString datPath = dir + wxFILE_SEP_PATH + (quotes ? "node \"1\".dat" : "node 1.dat");
+    const wxString project = dir + wxFILE_SEP_PATH + (quotes ? "Projekt \"Haus\" 2.tvd" : "Projekt Haus 2.tvd");
     WriteFileBytes(datPath, DatFileBytes(DevKestrel, "log=1"));
 
     auto datei = std::make_unique<DatDatei>();
@@ -241,8 +244,7 @@ TEST_F(SimSessionTest, PathsWithBlanksAndQuotesArriveUnchanged)
     Drop(datei);
 
     const std::string log = ReadFileBytes(datPath + ".refsim.log");
-    const std::string exe =
-        (wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/sim/Kestrel-Simulator").utf8_string();
+    const std::string exe = SimulatorExecutable("Kestrel-Simulator").utf8_string();
     const std::string expected[] = {exe,
                                     "ServerNr",
                                     "",
@@ -273,6 +275,8 @@ TEST_F(SimSessionTest, PathsWithBlanksAndQuotesArriveUnchanged)
 
 TEST_F(SimSessionTest, UnsafePipeFolderIsRefused)
 {
+    if (!PipesLiveInAFolder())
+        GTEST_SKIP() << "the system keeps the pipes: there is no folder to spoil";
     struct Case
     {
         const char* what;

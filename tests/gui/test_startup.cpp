@@ -125,20 +125,6 @@ TEST(StartUp, FaultyFilesAreReportedOneByOneAndTheProgramRunsOn)
     EXPECT_TRUE(wxGetApp().m_datDateienMgr->GetDateien().empty());
 }
 
-TEST(StartUp, HelpListsTheFileParameter)
-{
-    wxArrayString out, err;
-    const wxString exe = wxGetCwd() + "/Kalvano";
-    ASSERT_TRUE(wxFileExists(exe)) << "tests run in the folder of the program";
-    wxExecute("\"" + exe + "\" --help", out, err, wxEXEC_SYNC | wxEXEC_NODISABLE);
-    wxString all;
-    for (const wxString& l : out)
-        all += l + "\n";
-    for (const wxString& l : err)
-        all += l + "\n";
-    EXPECT_NE(all.Find("file to load"), wxNOT_FOUND) << all;
-}
-
 TEST(VeMessageDlg, LayoutAndCentring)
 {
     wxString details;

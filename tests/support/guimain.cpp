@@ -1,7 +1,11 @@
 // GUI and integration tests run inside the real application object under a
 // (virtual) X server; modal dialogs are answered by the tests, never by a person.
+#include <memory>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 
 #include "dialoghook.h"
@@ -30,7 +34,15 @@ int main(int argc, char** argv)
     Einheit::InitTexte();
     KestrelSimChoices::Init();
 
-    int rc = RUN_ALL_TESTS();
+    int rc = 0;
+    {
+        // The tests run outside the main loop, yet their yields must deliver
+        // the system's messages (timers, painting) as the program's do; on
+        // Windows a yield does so only while an event loop is active.
+        std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
+        wxEventLoopActivator activeLoop(loop.get());
+        rc = RUN_ALL_TESTS();
+    }
     wxTheApp->OnExit();
     wxEntryCleanup();
     // Printed by the toolkit as they came; here they only fail the run.

@@ -1,19 +1,22 @@
 #include "testsupport.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <random>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/textfile.h>
 #include <wx/utils.h>
 
+#include "config/programconfig.h"
+#include "platform/installlocation.h"
 #include "platform/toolkitlog.h"
 
 namespace
@@ -102,7 +105,37 @@ std::vector<AssertRecord> TakeAssertions()
 void IsolateUserSettings()
 {
     static TempDir dir; // removed when the run ends
-    setenv("XDG_CONFIG_HOME", dir.Path().utf8_str(), 1);
+    ProgramConfig::SetUserConfigRootForTesting(dir.Path());
+}
+
+std::string WithLfLineEnds(const std::string& text)
+{
+    const std::string eol = wxString(wxTextFile::GetEOL()).ToStdString();
+    if (eol == "\n")
+        return text;
+    std::string out;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (text.compare(i, eol.size(), eol) == 0)
+        {
+            out += '\n';
+            i += eol.size();
+        }
+        else
+            out += text[i++];
+    }
+    return out;
+}
+
+std::string ReadTextFile(const wxString& path)
+{
+    return WithLfLineEnds(ReadFileBytes(path));
+}
+
+wxString SimulatorExecutable(const wxString& baseName)
+{
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + wxFILE_SEP_PATH + "sim" +
+           wxFILE_SEP_PATH + baseName + platform::ExecutableSuffix();
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
@@ -119,50 +152,43 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-wxImage ScreenShot(const wxRect& rect)
-{
-    // ImageMagick reads what the X server shows, windows of other toolkits
-    // and nested native windows included (the toolkit's screen DC leaves those
-    // black); no event of ours is processed meanwhile.
-    TempDir dir;
-    const wxString file = dir.File("shot.bmp");
-    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage BMP3:%s", rect.width,
-                                              rect.height, rect.x, rect.y, file);
-    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NOEVENTS) != 0)
-        return wxImage();
-    return wxImage(file, wxBITMAP_TYPE_BMP);
-}
-
 TempDir::TempDir()
 {
-    char tmpl[] = "/tmp/kalvano-test-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    m_path = made ? wxString(made) : wxString();
+    namespace fs = std::filesystem;
+    static std::mt19937_64 random{std::random_device{}()};
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt)
+    {
+        const fs::path dir = base / ("kalvano-test-" + std::to_string(random()));
+        if (fs::create_directory(dir, error))
+            m_path = wxString::FromUTF8(dir.u8string());
+    }
 }
 
 TempDir::~TempDir()
 {
     std::error_code ignored;
     if (!m_path.empty())
-        std::filesystem::remove_all(std::string(m_path.utf8_str()), ignored);
+        std::filesystem::remove_all(std::filesystem::u8path(m_path.utf8_string()), ignored);
 }
 
 wxString TempDir::File(const wxString& name) const
 {
-    return m_path + "/" + name;
+    // In the platform's own form: "/" in `name` becomes its separator.
+    return wxFileName(m_path + wxFILE_SEP_PATH + name).GetFullPath();
 }
 
 void WriteFileBytes(const wxString& path, const std::string& bytes)
 {
-    FILE* f = fopen(path.utf8_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    std::ofstream out(std::filesystem::u8path(path.utf8_string()), std::ios::binary | std::ios::trunc);
+    ASSERT_TRUE(out.is_open()) << path;
+    out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 std::string ReadFileBytes(const wxString& path)
 {
-    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path.utf8_string()), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -176,19 +202,4 @@ EnvVar::~EnvVar()
         wxSetEnv(m_name, m_value);
     else
         wxUnsetEnv(m_name);
-}
-
-FileSizeLimit::FileSizeLimit(rlim_t limit)
-{
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = m_old;
-    lim.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lim);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    signal(SIGXFSZ, m_oldHandler);
 }

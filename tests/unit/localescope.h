@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <wx/string.h>
 
+#include "testsupport.h"
+
 // Switches the C library's locale (number texts and number parsing follow it)
 // for the life of the object.
 class LocaleScope
@@ -29,9 +31,6 @@ private:
     bool m_ok = false;
 };
 
-// One locale with a full stop and one with a comma as the decimal separator.
-inline constexpr const char* kTestLocales[] = {"C.UTF-8", "de_DE.UTF-8"};
-
 // Fixture for tests that run once per locale of kTestLocales.
 class PerLocale : public testing::TestWithParam<const char*>
 {
@@ -41,7 +40,7 @@ protected:
         m_locale.reset(new LocaleScope(GetParam()));
         ASSERT_TRUE(m_locale->Ok()) << "locale " << GetParam() << " is not installed (scripts/install-deps)";
         m_sep = *std::localeconv()->decimal_point;
-        if (std::string(GetParam()).rfind("de_", 0) == 0)
+        if (std::string(GetParam()) == kTestLocales[1])
         {
             ASSERT_EQ(m_sep, ',') << "the German locale must exercise the comma";
         }

@@ -1,69 +1,11 @@
-#include <chrono>
-#include <csignal>
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
-#include <wx/utils.h>
 
 #include "config/programconfig.h"
+#include "programconfigtest.h"
 #include "testsupport.h"
-
-namespace
-{
-// The settings live in temporary folders: the user's own settings and the
-// machine's are never touched.
-class ProgramConfigTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_None);
-        wxSetEnv("HOME", m_home.Path());
-        wxSetEnv("XDG_CONFIG_HOME", m_home.File("xdg"));
-        ASSERT_TRUE(wxFileName::Mkdir(m_home.File("xdg")));
-        ProgramConfig::SetMachineSettingsDirForTesting(m_machine.Path());
-        WndAttr::SetDisplaysForTesting(&m_displays);
-    }
-
-    void TearDown() override
-    {
-        ProgramConfig::Destroy();
-        WndAttr::SetDisplaysForTesting(nullptr);
-        ProgramConfig::SetMachineSettingsDirForTesting(wxEmptyString);
-    }
-
-    wxString UserDir() const { return m_home.File("xdg/Velunaria Regelsysteme/Kalvano"); }
-    wxString UserFile() const { return UserDir() + "/Kalvano.ini"; }
-
-    void WriteUserFile(const std::string& text)
-    {
-        ASSERT_TRUE(wxFileName::Mkdir(UserDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        WriteFileBytes(UserFile(), text);
-    }
-
-    ProgramConfig* Loaded()
-    {
-        ProgramConfig::Create();
-        ProgramConfig::Get()->Load();
-        return ProgramConfig::Get();
-    }
-
-    EnvVar m_savedHome{"HOME"};
-    EnvVar m_savedXdg{"XDG_CONFIG_HOME"};
-    TempDir m_home;
-    TempDir m_machine;
-    DisplayList m_displays = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true, 1.0}};
-};
-} // namespace
 
 TEST_F(ProgramConfigTest, FirstRunMakesTheFoldersAndWritesTheFileInOrder)
 {
@@ -72,14 +14,14 @@ TEST_F(ProgramConfigTest, FirstRunMakesTheFoldersAndWritesTheFileInOrder)
     EXPECT_FALSE(wxFileExists(UserFile()));
     ProgramConfig::Get()->Load();
     ProgramConfig::Get()->Save();
-    EXPECT_EQ(ReadFileBytes(UserFile()), "[Sprache]\n"
-                                    "Lang=de\n"
-                                    "[Window/MainFrame]\n"
-                                    "x=0\n"
-                                    "y=0\n"
-                                    "width=700\n"
-                                    "height=500\n"
-                                    "bMax=0\n");
+    EXPECT_EQ(ReadTextFile(UserFile()), "[Sprache]\n"
+                                        "Lang=de\n"
+                                        "[Window/MainFrame]\n"
+                                        "x=0\n"
+                                        "y=0\n"
+                                        "width=700\n"
+                                        "height=500\n"
+                                        "bMax=0\n");
     EXPECT_FALSE(wxDirExists(m_machine.File("Velunaria Regelsysteme"))) << "the machine-wide file is never written";
 }
 
@@ -196,60 +138,6 @@ TEST_F(ProgramConfigTest, SavedValuesComeBack)
     EXPECT_TRUE(b.m_maximized);
 }
 
-// A writer killed at random points while it saves again and again leaves the
-// old or the new complete file, never a cut or empty one.
-TEST_F(ProgramConfigTest, WriterKilledWhileSavingLeavesACompleteFile)
-{
-    ProgramConfig* cfg = Loaded();
-    auto setState = [cfg](int i)
-    {
-        cfg->SetLanguage(i % 2 ? wxLANGUAGE_POLISH : wxLANGUAGE_ITALIAN);
-        WndAttr& a = cfg->GetMainFrameAttr();
-        a.m_x = i % 2 ? 120 : 1000;
-        a.m_width = i % 2 ? 640 : 1200;
-        a.m_maximized = i % 2;
-    };
-    setState(0);
-    cfg->Save();
-    const std::string even = ReadFileBytes(UserFile());
-    setState(1);
-    cfg->Save();
-    const std::string odd = ReadFileBytes(UserFile());
-    ASSERT_NE(even, odd);
-
-    std::mt19937 random(unsigned(testing::UnitTest::GetInstance()->random_seed()));
-    std::uniform_int_distribution<int> delayUs(0, 4000);
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round)
-    {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            // Saves until it is killed; bounded in case the parent is gone.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
-            {
-                setState(i);
-                cfg->Save();
-            }
-            _exit(0);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random))); // the random kill point
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status));
-        const std::string text = ReadFileBytes(UserFile());
-        EXPECT_TRUE(text == even || text == odd) << "round " << round << ": \"" << text << "\"";
-    }
-
-    // The next start reads what the last complete save held.
-    ProgramConfig::Destroy();
-    cfg = Loaded();
-    EXPECT_TRUE(cfg->GetLanguageIso639() == "pl" || cfg->GetLanguageIso639() == "it");
-}
-
 TEST_F(ProgramConfigTest, LanguageCodes)
 {
     ProgramConfig* cfg = Loaded();
@@ -299,15 +187,6 @@ TEST_F(ProgramConfigTest, GetWithoutInstanceIsAProgrammingError)
     ProgramConfig::Destroy(); // nothing to destroy: nothing happens
 }
 
-// Without XDG_CONFIG_HOME the root is ~/.config, which a fresh account may lack.
-TEST_F(ProgramConfigTest, SettingsFolderFollowsTheConfigurationRoot)
-{
-    EXPECT_EQ(ProgramConfig::GetSettingsDir(), UserDir());
-    wxUnsetEnv("XDG_CONFIG_HOME");
-    EXPECT_EQ(ProgramConfig::GetSettingsDir(), m_home.File(".config/Velunaria Regelsysteme/Kalvano"));
-    EXPECT_TRUE(wxDirExists(m_home.File(".config/Velunaria Regelsysteme/Kalvano")));
-}
-
 TEST(SettingsDir, MarkerBesideTheExecutable)
 {
     struct Case
@@ -344,10 +223,4 @@ TEST(SettingsDir, FolderThatCannotBeMadeIsNotReportedHere)
     WriteFileBytes(root.File("Velunaria Regelsysteme"), "a file where the folder belongs");
     EXPECT_EQ(ProgramConfig::GetSettingsDir(exe.Path(), root.Path()), root.File("Velunaria Regelsysteme/Kalvano"));
     EXPECT_FALSE(wxDirExists(root.File("Velunaria Regelsysteme/Kalvano")));
-}
-
-TEST(SettingsDir, MachineWideFolder)
-{
-    wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_None);
-    EXPECT_EQ(ProgramConfig::GetMachineSettingsDir(), "/etc/Velunaria Regelsysteme/Kalvano");
 }

@@ -3,23 +3,16 @@
 // end of the process when the client closes).
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -31,6 +24,8 @@
 
 #include "controller.h"
 #include "platform/pipefolder.h"
+#include "platform/pipeserver.h"
+#include "platform/processstate.h"
 #include "scenario.h"
 #include "simulation/simprotocol.h"
 
@@ -46,18 +41,18 @@ struct Args
     std::vector<std::string> all;
 };
 
-Args ParseArgs(int argc, char** argv)
+Args ParseArgs(const std::vector<std::string>& argv)
 {
     Args a;
-    for (int i = 0; i < argc; ++i)
-        a.all.push_back(argv[i]);
-    for (int i = 1; i < argc; ++i)
+    a.all = argv;
+    const std::size_t argc = argv.size();
+    for (std::size_t i = 1; i < argc; ++i)
     {
-        const std::string arg = argv[i];
+        const std::string& arg = argv[i];
         if (arg == "ServerNr" && i + 1 < argc)
             a.pipeName = argv[++i];
         else if (arg == "Model" && i + 1 < argc)
-            a.model = std::atoi(argv[++i]);
+            a.model = std::atoi(argv[++i].c_str());
         else if (arg == "NoGUI")
             a.noGui = true;
     }
@@ -73,7 +68,7 @@ Args ParseArgs(int argc, char** argv)
 class Log
 {
 public:
-    void Open(const std::string& path) { m_out.open(path, std::ios::app); }
+    void Open(const std::string& path) { m_out.open(std::filesystem::u8path(path), std::ios::app | std::ios::binary); }
     void Line(const std::string& text)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -120,44 +115,12 @@ std::string Hex(const simproto::Bytes& bytes)
     return s;
 }
 
-bool ReadFull(int fd, void* buffer, std::size_t length)
-{
-    auto* p = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < length)
-    {
-        const ssize_t n = ::recv(fd, p + done, length - done, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteFull(int fd, const void* data, std::size_t length)
-{
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t done = 0;
-    while (done < length)
-    {
-        const ssize_t n = ::send(fd, p + done, length - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteMessage(int fd, const simproto::Bytes& payload, uint32_t announced)
+bool WriteMessage(platform::PipeServer& pipe, const simproto::Bytes& payload, uint32_t announced)
 {
     const unsigned char prefix[4] = {static_cast<unsigned char>(announced), static_cast<unsigned char>(announced >> 8),
                                      static_cast<unsigned char>(announced >> 16),
                                      static_cast<unsigned char>(announced >> 24)};
-    return WriteFull(fd, prefix, 4) && (payload.empty() || WriteFull(fd, payload.data(), payload.size()));
+    return pipe.WriteAll(prefix, 4) && (payload.empty() || pipe.WriteAll(payload.data(), payload.size()));
 }
 
 class Simulator
@@ -197,27 +160,26 @@ public:
         if (m_scenario.pipeDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_scenario.pipeDelayMs));
 
-        const int client = AcceptOne();
-        if (client < 0)
+        if (!AcceptOne())
             return 1;
         m_log.Line("CONNECTED");
         for (;;)
         {
             unsigned char prefix[4];
-            if (!ReadFull(client, prefix, 4))
+            if (!m_pipe.ReadAll(prefix, 4))
                 break;
             const uint32_t length =
                 uint32_t(prefix[0]) | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 | uint32_t(prefix[3]) << 24;
             if (length > (1u << 20))
                 break;
             simproto::Bytes message(length);
-            if (length && !ReadFull(client, message.data(), length))
+            if (length && !m_pipe.ReadAll(message.data(), length))
                 break;
             m_log.Line("RECV " + Hex(message) + (m_scenario.logTimes ? " " + std::to_string(MonotonicMicros()) : ""));
-            if (!Answer(client, message))
+            if (!Answer(message))
                 break;
         }
-        ::close(client);
+        m_pipe.Close();
         m_log.Line("CLOSED " + std::to_string(MonotonicMicros()));
         if (m_scenario.ignoreClose)
             return Idle();
@@ -240,51 +202,23 @@ private:
         return 0;
     }
 
-    int AcceptOne()
+    bool AcceptOne()
     {
         const std::string path = platform::PipePath(platform::PipeFolderPath(), m_args.pipeName);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        if (m_args.pipeName.empty() || path.size() >= sizeof(addr.sun_path))
-            return -1;
-        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listener < 0)
-            return -1;
-        ::unlink(path.c_str());
-        bool ok = ::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
-        // Poses as another user's server end: the credentials a client sees are
-        // those of the listening process.
-        if (ok && m_scenario.listenAsUid >= 0)
-            ok = ::setgid(static_cast<gid_t>(m_scenario.listenAsUid)) == 0 &&
-                 ::setuid(static_cast<uid_t>(m_scenario.listenAsUid)) == 0;
-        if (!ok || ::listen(listener, 1) != 0)
-        {
-            ::close(listener);
-            return -1;
-        }
+        if (m_args.pipeName.empty() || !m_pipe.Listen(path, m_scenario.listenAsUid))
+            return false;
         m_log.Line("LISTENING " + std::to_string(MonotonicMicros()));
-        int client = -1;
-        while (client < 0)
-        {
-            client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0 && errno != EINTR)
-                break;
-        }
-        // One client only: nobody else may take the name afterwards.
-        ::close(listener);
-        ::unlink(path.c_str());
-        return client;
+        return m_pipe.Accept();
     }
 
     // False: the connection ends here.
-    bool Answer(int fd, const simproto::Bytes& message)
+    bool Answer(const simproto::Bytes& message)
     {
         if (message.empty())
             return true;
         const int cmd = message[0];
         if (cmd == m_scenario.sigkillFrom)
-            ::kill(::getpid(), SIGKILL);
+            platform::KillCurrentProcess();
         if (m_scenario.muteFrom >= 0 && cmd == m_scenario.muteFrom)
             m_muted = true;
         if (cmd == simproto::CmdChangedValues)
@@ -296,12 +230,12 @@ private:
             return true;
         if (m_scenario.partialFrom >= 0 && cmd == m_scenario.partialFrom)
         {
-            WriteMessage(fd, simproto::Bytes(10, 0), 100);
+            WriteMessage(m_pipe, simproto::Bytes(10, 0), 100);
             return true;
         }
         if (m_scenario.hugeFrom >= 0 && cmd == m_scenario.hugeFrom)
         {
-            WriteMessage(fd, simproto::Bytes(16, 0), m_scenario.hugeLength);
+            WriteMessage(m_pipe, simproto::Bytes(16, 0), m_scenario.hugeLength);
             return true;
         }
         if (m_scenario.oversizeFrom >= 0 && cmd == m_scenario.oversizeFrom)
@@ -309,7 +243,7 @@ private:
             // The client is expected to refuse it after the length; the write
             // then fails when it closes its end.
             const simproto::Bytes big(64u * 1024u * 1024u + 1u, 0);
-            WriteMessage(fd, big, static_cast<uint32_t>(big.size()));
+            WriteMessage(m_pipe, big, static_cast<uint32_t>(big.size()));
             return true;
         }
 
@@ -353,11 +287,11 @@ private:
             reply.pop_back();
         if (cmd == m_scenario.cutFrom)
         {
-            WriteMessage(fd, simproto::Bytes(reply.begin(), reply.begin() + long(reply.size() / 2)),
+            WriteMessage(m_pipe, simproto::Bytes(reply.begin(), reply.begin() + long(reply.size() / 2)),
                          static_cast<uint32_t>(reply.size()));
             return false;
         }
-        WriteMessage(fd, reply, static_cast<uint32_t>(reply.size()));
+        WriteMessage(m_pipe, reply, static_cast<uint32_t>(reply.size()));
         if (m_scenario.logTimes)
             m_log.Line("SENT " + std::to_string(MonotonicMicros()));
         return true;
@@ -367,6 +301,7 @@ private:
     Scenario m_scenario;
     Controller m_controller;
     Log m_log;
+    platform::PipeServer m_pipe;
     bool m_muted = false;
     int m_statusRequests = 0;
 };
@@ -411,7 +346,7 @@ public:
     {
         std::string title = "Kestrel-Simulator";
         const std::string exe = m_sim.GetArgs().all.empty() ? std::string() : m_sim.GetArgs().all[0];
-        const auto slash = exe.rfind('/');
+        const auto slash = exe.find_last_of("/\\");
         if (!exe.empty())
             title = exe.substr(slash == std::string::npos ? 0 : slash + 1);
         if (!m_sim.GetScenario().title.empty())
@@ -456,14 +391,14 @@ public:
     bool OnInit() override
     {
         std::string text;
-        std::ifstream in(m_project, std::ios::binary);
+        std::ifstream in(std::filesystem::u8path(m_project), std::ios::binary);
         if (in)
             text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         const bool log = text.find("visu_log=1") != std::string::npos;
         const bool ignoreClose = text.find("visu_ignore_close=1") != std::string::npos;
         if (log)
         {
-            std::ofstream out(m_project + ".refsim-visu.log", std::ios::app);
+            std::ofstream out(std::filesystem::u8path(m_project + ".refsim-visu.log"), std::ios::app | std::ios::binary);
             for (std::size_t i = 0; i < m_args.size(); ++i)
                 out << "ARG " << i << " [" << m_args[i] << "]\n";
         }
@@ -485,10 +420,10 @@ private:
     std::string m_project;
 };
 
-bool IsVisualisation(int argc, char** argv)
+bool IsVisualisation(const std::vector<std::string>& argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "*DummyNode")
+    for (std::size_t i = 1; i < argv.size(); ++i)
+        if (argv[i] == "*DummyNode")
             return true;
     return false;
 }
@@ -496,14 +431,14 @@ bool IsVisualisation(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (IsVisualisation(argc, argv))
+    const std::vector<std::string> argVector = platform::CurrentProcessArguments(argc, argv);
+    if (IsVisualisation(argVector))
     {
-        std::vector<std::string> all(argv, argv + argc);
-        wxApp::SetInstance(new VisuApp(all, argc > 1 ? std::string(argv[argc - 1]) : std::string()));
+        wxApp::SetInstance(new VisuApp(argVector, argVector.size() > 1 ? argVector.back() : std::string()));
         return wxEntry(argc, argv);
     }
 
-    Args args = ParseArgs(argc, argv);
+    Args args = ParseArgs(argVector);
     std::string data;
     ReadDataPart(args.datPath, data);
     Simulator sim(args, ParseScenario(data));

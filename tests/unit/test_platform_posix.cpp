@@ -1,3 +1,5 @@
+// The POSIX side of the platform layer: the pipe folder, the install entry
+// files, and pauses that signals must not cut short.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,7 +11,6 @@
 #include <pthread.h>
 #include <thread>
 
-#include "ipc/veipc.h"
 #include "platform/installlocation.h"
 #include "platform/pipefolder.h"
 #include "platform/pipesocket.h"
@@ -102,26 +103,6 @@ TEST(InstallLocation, FirstNonEmptyTopLevelValueWins)
     std::ofstream(machine) << "[Section]\nInstallLocation=/x/\n";
     std::ofstream(user) << "Other=1\n";
     EXPECT_EQ(platform::ReadInstallLocation({machine, user, missing}), "");
-}
-
-TEST(PipeClient, ConnectScheduleAndIdleClient)
-{
-    int pause = 0;
-    int attempts = 0;
-    VePipeClient::ConnectSchedule(10000, pause, attempts);
-    EXPECT_EQ(pause, 20);
-    EXPECT_EQ(attempts, 478);
-    VePipeClient::ConnectSchedule(10, pause, attempts);
-    EXPECT_EQ(pause, 10);
-    EXPECT_EQ(attempts, 2);
-
-    VePipeClient client;
-    wxMemoryBuffer buffer;
-    EXPECT_FALSE(client.IsConnected());
-    EXPECT_FALSE(client.ReadMessage(buffer));
-    EXPECT_FALSE(client.WriteMessage("x", 1));
-    client.Disconnect();
-    client.Disconnect();
 }
 
 TEST(Sleep, SignalsDoNotCutAPauseShort)
