@@ -299,16 +299,16 @@ protected:
     // ("key=value;key=value") and logging of what it receives.
     fs::path Dat(const std::string& name, const std::string& scenario, const std::string& device)
     {
-        DatFileSpec spec;
-        spec.device = device;
-        spec.canNode = std::to_string(++m_canNode);
-        spec.data = "log=1\n";
+        DatFileSpec contents;
+        contents.device = device;
+        contents.canNode = std::to_string(++m_canNode);
+        contents.data = "log=1\n";
         std::string s = scenario;
         std::replace(s.begin(), s.end(), ';', '\n');
-        spec.data += s + "\n";
-        spec.padChar = '\n';
+        contents.data += s + "\n";
+        contents.padChar = '\n';
         const fs::path path = m_root / name;
-        std::ofstream(path, std::ios::binary) << BuildDatFile(spec);
+        std::ofstream(path, std::ios::binary) << BuildDatFile(contents);
         return path;
     }
 
