@@ -392,6 +392,15 @@ bool WaitForWindows(const Peer& peer, int count)
     return peer.WindowCount() >= count;
 }
 
+// The peer counts its windows before the system lists them with their titles.
+bool WaitUntilListed(const Peer& peer, const std::string& titlePart)
+{
+    const long long deadline = NowMs() + PeerStartMs;
+    while (!platform::HasProcessWindow(peer.Pid(), titlePart) && NowMs() < deadline)
+        platform::SleepMs(20);
+    return platform::HasProcessWindow(peer.Pid(), titlePart);
+}
+
 void WindowClose()
 {
     g_case = "window close";
@@ -401,10 +410,7 @@ void WindowClose()
         Peer peer;
         CHECK(peer.StartWindows({std::string(75, 'x') + " Kestrel-Simulator"}));
         CHECK(WaitForWindows(peer, 1));
-        // The peer counts its window before the system lists it with its title.
-        const long long listed = NowMs() + PeerStartMs;
-        while (!platform::HasProcessWindow(peer.Pid(), "xxx Kes") && NowMs() < listed)
-            platform::SleepMs(20);
+        CHECK(WaitUntilListed(peer, "xxx Kes"));
         CHECK(!platform::CloseProcessWindow(peer.Pid(), "Simulator"));
         CHECK(!peer.WaitEnd(0, code));
         CHECK(platform::CloseProcessWindow(peer.Pid(), "xxx Kes"));
@@ -415,6 +421,7 @@ void WindowClose()
         Peer peer;
         CHECK(peer.StartWindows({"Kestrel Tools", "Kestrel-Simulator Visualisation", "Other"}));
         CHECK(WaitForWindows(peer, 3));
+        CHECK(WaitUntilListed(peer, "Other") && WaitUntilListed(peer, "Simulator Visualisation"));
         CHECK(!platform::CloseProcessWindow(peer.Pid(), "No such title"));
         CHECK(!platform::CloseProcessWindow(platform::CurrentProcessId(), "Simulator"));
         CHECK(!peer.WaitEnd(0, code));
