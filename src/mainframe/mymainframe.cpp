@@ -30,6 +30,24 @@
 #include "platform/nativewindow.h"
 #include "platform/pipesocket.h"
 
+namespace
+{
+// Where the pages that are not shown wait: a window of the main window's
+// that never shows. Outside the main window they cost the window system
+// nothing while the page area scrolls or the main window is enabled or
+// disabled, and GTK keeps no native windows for them until they show again.
+class PageStore : public wxFrame
+{
+public:
+    explicit PageStore(wxWindow* owner)
+        : wxFrame(owner, wxID_ANY, "Kalvano", wxDefaultPosition, wxDefaultSize, 0, "pages")
+    {
+    }
+    // Only the main window decides when the program ends.
+    bool ShouldPreventAppExit() const override { return false; }
+};
+} // namespace
+
 MyMainFrame::MyMainFrame(bool interactive)
     : MainFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, -1),
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
@@ -64,6 +82,7 @@ MyMainFrame::MyMainFrame(bool interactive)
         m_menuDatei->Bind(wxEVT_MENU, &MyMainFrame::OnBeenden, this, m_menuItemBeenden->GetId());
     }
 
+    m_pageStore = new PageStore(this);
     m_treeCtrl->AddRoot("root");
     // The splitter must have its real width first, or the sash is clamped to the fitted one.
     Layout();
@@ -102,9 +121,14 @@ MyMainFrame::~MyMainFrame()
     wxTreeItemIdValue cookie;
     const wxTreeItemId root = m_treeCtrl->GetRootItem();
     if (root.IsOk())
-        for (wxTreeItemId c = m_treeCtrl->GetFirstChild(root, cookie); c.IsOk(); c = m_treeCtrl->GetNextChild(root, cookie))
+        for (wxTreeItemId c = m_treeCtrl->GetFirstChild(root, cookie); c.IsOk();
+             c = m_treeCtrl->GetNextChild(root, cookie))
             if (dynamic_cast<DatDatei*>(m_treeCtrl->GetItemData(c)))
                 m_treeCtrl->SetItemData(c, nullptr);
+    // Its pages went with their sessions. Gone before the main window's own
+    // teardown, it is not taken for a window that keeps the program alive.
+    delete m_pageStore;
+    m_pageStore = nullptr;
     for (size_t i = 0; i < kLanguageMenuCount; ++i)
         m_menuSprache->Unbind(wxEVT_MENU, &MyMainFrame::OnLanguage, this, kLanguageMenu[i].id);
     m_splitter->Unbind(wxEVT_SIZE, &MyMainFrame::OnSplitterSized, this);
@@ -382,7 +406,8 @@ wxWindow* MyMainFrame::BuildInfoPage(DatDatei* datei)
     auto* page = new wxPanel(m_scrolledPages, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(0, 0, 1, wxEXPAND);
-    auto addLine = [page, sizer](const wxString& text) {
+    auto addLine = [page, sizer](const wxString& text)
+    {
         auto* line = new wxStaticText(page, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
         line->Wrap(500);
         sizer->Add(line, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
@@ -398,25 +423,35 @@ wxWindow* MyMainFrame::BuildInfoPage(DatDatei* datei)
     return page;
 }
 
+wxWindow* MyMainFrame::ShownPage() const
+{
+    return m_sizerPages->IsEmpty() ? nullptr : m_sizerPages->GetItem(size_t(0))->GetWindow();
+}
+
+void MyMainFrame::HideShownPage()
+{
+    if (m_sizerPages->IsEmpty())
+        return;
+    if (wxWindow* shown = ShownPage())
+    {
+        shown->Hide();
+        if (m_pageStore)
+            shown->Reparent(m_pageStore);
+    }
+    m_sizerPages->Clear(false);
+}
+
 void MyMainFrame::ShowPage(wxWindow* page)
 {
-    if (!m_sizerPages->IsEmpty())
+    if (!page || page != ShownPage())
     {
-        if (wxWindow* shown = m_sizerPages->GetItem(size_t(0))->GetWindow())
+        HideShownPage();
+        if (page)
         {
-            shown->Hide();
-            // GTK complains of every hidden child while the page area scrolls:
-            // a page that is not shown waits outside it.
-            shown->Reparent(m_panelPage);
-        }
-        m_sizerPages->Clear(false);
-    }
-    if (page)
-    {
-        if (page->GetParent() != m_scrolledPages)
             page->Reparent(m_scrolledPages);
-        m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
-        page->Show();
+            m_sizerPages->Add(page, 1, wxEXPAND | wxALL, 5);
+            page->Show();
+        }
     }
     FitPageArea();
 }
@@ -471,6 +506,9 @@ void MyMainFrame::ShowPageForItem(const wxTreeItemId& item)
     wxWindow* page = group.GetPage(list);
     if (!page)
     {
+        // The page shown so far goes first: whatever follows, it must not stay
+        // in view (and keep exchanging) for a list it does not belong to.
+        HideShownPage();
         Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
         if (VeCountWindowObjects() > VeWindowObjectLimit && app && app->m_datDateienMgr)
             app->m_datDateienMgr->ReleasePages();

@@ -34,6 +34,7 @@ public:
     void ShowPageForItem(const wxTreeItemId& item);
     // Puts `page` (null: none) into the page area in place of the page shown.
     void ShowPage(wxWindow* page);
+    wxWindow* ShownPage() const;
     wxTreeItemId FindDatDateiItem(const wxTreeItemId& parent, const DatDatei* datei) const;
     DatDatei* GetDatDateiOfItem(wxTreeItemId item) const;
 
@@ -50,6 +51,7 @@ protected:
 private:
     void InitMenuLang();
     void OnCharHook(wxKeyEvent& event);
+    void HideShownPage();
     void FitPageArea();
     void OnPageAreaSized(wxSizeEvent& event);
     void OnSplitterSized(wxSizeEvent& event);
@@ -58,4 +60,5 @@ private:
     wxWindow* BuildEditingPage(SimGroup& group, int listIndex);
 
     bool m_destroying = false;
+    wxWindow* m_pageStore = nullptr; // the pages not shown
 };

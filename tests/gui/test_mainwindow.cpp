@@ -191,6 +191,14 @@ TEST_F(MainWindowTest, APageIsBuiltOnceAndShownAgain)
     Select(first.m_treeItem);
     EXPECT_EQ(ShownPage(), page) << "the same panel object, not a new one";
     EXPECT_TRUE(page->IsShown());
+    // While hidden it waited outside the main window; back, it shows and
+    // takes input again.
+    EXPECT_EQ(wxGetTopLevelParent(page), Frame());
+    EXPECT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }, 5s));
+    wxTextCtrl* field = RowControl<wxTextCtrl>(page, 0);
+    ASSERT_NE(field, nullptr);
+    field->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 2s));
 }
 
 TEST_F(MainWindowTest, TypingIsNotOverwrittenAndEnterSendsTheValue)

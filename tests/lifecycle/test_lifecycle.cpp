@@ -88,14 +88,57 @@ std::string ToolkitComplaints(const std::string& output)
     return found;
 }
 
-// One reference simulator's view of what it was sent (its scenario's log=1).
-size_t ValuesRequests(const fs::path& datFile)
+// One reference simulator's view of what it was sent (its scenario's log=1):
+// how many messages began with `command`.
+size_t Received(const fs::path& datFile, const std::string& command)
 {
     std::istringstream log(ReadAll(datFile.string() + ".refsim.log"));
+    const std::string prefix = "RECV " + command;
     size_t n = 0;
     for (std::string line; std::getline(log, line);)
-        n += line == "RECV 11" ? 1 : 0;
+        n += line.rfind(prefix, 0) == 0 ? 1 : 0;
     return n;
+}
+
+size_t ValuesRequests(const fs::path& datFile)
+{
+    return Received(datFile, "11");
+}
+
+// The changed values a simulator was sent: the user's input reaching it.
+size_t ChangedValues(const fs::path& datFile)
+{
+    return Received(datFile, "02");
+}
+
+// Whether the simulator's last exchange is over: a values request ends each.
+bool ExchangeOver(const fs::path& datFile)
+{
+    const std::string log = ReadAll(datFile.string() + ".refsim.log");
+    const size_t last = log.rfind("RECV ");
+    return last != std::string::npos && log.compare(last, 7, "RECV 11") == 0;
+}
+
+// A point inside the first horizontal run of at least `length` pixels that
+// `match`, in a rectangle of the screen; false if there is none.
+bool FindRun(XDisplay& x, int left, int top, int width, int height, int length,
+             const std::function<bool(uint32_t)>& match, int& atX, int& atY)
+{
+    const std::vector<uint32_t> pixels = x.Grab(left, top, width, height);
+    if (pixels.size() != size_t(width) * size_t(height))
+        return false;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0, run = 0; col < width; ++col)
+        {
+            run = match(pixels[size_t(row) * size_t(width) + size_t(col)]) ? run + 1 : 0;
+            if (run == length)
+            {
+                atX = left + col - length / 2;
+                atY = top + row + 3;
+                return true;
+            }
+        }
+    return false;
 }
 
 // Kalvano started as its own process in a scratch folder of its own: its own
@@ -258,7 +301,7 @@ protected:
 
     // The main window once the start is over: alone for a second. (The main
     // window shows a moment before the progress dialog does.)
-    bool MainWindowAlone(ForeignWindow& main)
+    bool MainWindowAlone(ForeignWindow& main, milliseconds bound = Slow * 40s)
     {
         steady_clock::time_point aloneSince{};
         return WaitFor(
@@ -275,7 +318,7 @@ protected:
                     aloneSince = steady_clock::now();
                 return steady_clock::now() - aloneSince >= Slow * 1s;
             },
-            Slow * 40s);
+            bound);
     }
 
     // Shows the first node's first value list, as a user does with the mouse
@@ -419,6 +462,106 @@ TEST_F(Lifecycle, FailedStartFailsOnlyItsNode)
                    m_x.Close(main.id);
                    ExpectCleanEnd(Slow * 60s, "closed by the user");
                });
+        if (HasFailure())
+            return;
+        Reset();
+    }
+}
+
+// An installation of many nodes, each list's page visited in turn from the
+// keyboard, past the point where cached pages must be released: the page in
+// view is always the selected list's, so its simulator alone is asked for
+// values, and what the user types into it reaches that simulator alone.
+TEST_F(Lifecycle, EverySelectedListShowsItsOwnPage)
+{
+#ifdef KALVANO_SANITIZE_BUILD
+    const int sizes[] = {26};
+#else
+    const int sizes[] = {26, 64, 128};
+#endif
+    for (const int nodes : sizes)
+    {
+        SCOPED_TRACE(std::to_string(nodes) + " nodes");
+        std::vector<fs::path> dats;
+        std::vector<std::string> args;
+        for (int i = 0; i < nodes; ++i)
+        {
+            dats.push_back(Dat("g" + std::to_string(i + 1) + ".dat", "items=100"));
+            args.push_back(dats.back().string());
+        }
+        Start(args);
+        ForeignWindow main;
+        ASSERT_TRUE(MainWindowAlone(main, Slow * 120s)) << "the start never ended";
+
+        const auto all = [&](size_t (*count)(const fs::path&))
+        {
+            std::vector<size_t> n;
+            for (const fs::path& dat : dats)
+                n.push_back(count(dat));
+            return n;
+        };
+        // The page area right of the tree, and the tree itself.
+        const int pageLeft = main.x + 235, pageTop = main.y + 30;
+        const int pageWidth = main.width - 260, pageHeight = main.height - 40;
+        const auto white = [](uint32_t p) { return p == 0xFFFFFFu; };
+        const auto highlight = [](uint32_t p)
+        {
+            const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            return b > 170 && r < 110 && g > 90 && g < 170;
+        };
+
+        m_x.Focus(main.id);
+        m_x.Click(main.x + 60, main.y + 42);
+        std::this_thread::sleep_for(300ms); // keys typed before the click is handled go elsewhere
+        m_x.Key("Home");
+        std::vector<size_t> requests = all(ValuesRequests);
+        std::vector<size_t> changed = all(ChangedValues);
+        for (size_t i = 0; i < dats.size() && !HasFailure(); ++i)
+        {
+            SCOPED_TRACE(dats[i].filename().string() + " > Werte");
+            if (i > 0)
+                m_x.Key("Down");
+            m_x.Key("Right");
+            m_x.Key("Down");
+            // A value typed into the page in view, as a user does it.
+            int fieldX = 0, fieldY = 0;
+            ASSERT_TRUE(WaitFor(
+                [&] { return FindRun(m_x, pageLeft, pageTop, pageWidth, pageHeight, 20, white, fieldX, fieldY); },
+                Slow * 5s))
+                << "no text field in view";
+            m_x.Click(fieldX, fieldY);
+            m_x.Key("ctrl+a");
+            m_x.Key("7");
+            m_x.Key("Return");
+            ASSERT_TRUE(WaitFor([&] { return ChangedValues(dats[i]) > changed[i]; }, Slow * 5s))
+                << "the typed value did not reach the selected node's simulator";
+
+            // No other node's page is in view or exchanging; the page shown
+            // before may have had one last exchange.
+            const std::vector<size_t> nowRequests = all(ValuesRequests);
+            const std::vector<size_t> nowChanged = all(ChangedValues);
+            for (size_t j = 0; j < dats.size(); ++j)
+                if (j != i)
+                {
+                    EXPECT_LE(nowRequests[j], requests[j] + (j + 1 == i ? 1 : 0))
+                        << dats[j].filename() << " is asked for values";
+                    EXPECT_EQ(nowChanged[j], changed[j]) << dats[j].filename() << " got the value typed";
+                }
+
+            // Back to the tree, as a user clicks its selected row. The field
+            // hands its value over again as it loses the focus.
+            int rowX = 0, rowY = 0;
+            ASSERT_TRUE(FindRun(m_x, main.x + 5, pageTop, 210, pageHeight, 10, highlight, rowX, rowY))
+                << "no selected row in the tree";
+            m_x.Click(rowX, rowY);
+            ASSERT_TRUE(
+                WaitFor([&] { return ChangedValues(dats[i]) > nowChanged[i] && ExchangeOver(dats[i]); }, Slow * 5s))
+                << "the field did not hand its value over as it lost the focus";
+            requests = all(ValuesRequests);
+            changed = all(ChangedValues);
+        }
+        m_x.Close(main.id);
+        ExpectCleanEnd(Slow * 600s, "closed by the user");
         if (HasFailure())
             return;
         Reset();

@@ -164,11 +164,40 @@ void XDisplay::Click(int x, int y)
     XFlush(d);
 }
 
-void XDisplay::Key(const char* keysymName)
+void XDisplay::Key(const char* keys)
 {
     Display* d = D(m_display);
-    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysymName));
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    // "ctrl+a": the modifiers are held while the last key goes down and up.
+    std::vector<KeyCode> codes;
+    std::string rest = keys;
+    for (size_t plus; (plus = rest.find('+', 1)) != std::string::npos; rest.erase(0, plus + 1))
+    {
+        const std::string mod = rest.substr(0, plus);
+        const char* name = mod == "ctrl"    ? "Control_L"
+                           : mod == "shift" ? "Shift_L"
+                           : mod == "alt"   ? "Alt_L"
+                                            : mod.c_str();
+        codes.push_back(XKeysymToKeycode(d, XStringToKeysym(name)));
+    }
+    codes.push_back(XKeysymToKeycode(d, XStringToKeysym(rest.c_str())));
+    for (KeyCode code : codes)
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        XTestFakeKeyEvent(d, *it, False, CurrentTime);
     XFlush(d);
+}
+
+std::vector<uint32_t> XDisplay::Grab(int x, int y, int width, int height)
+{
+    Display* d = D(m_display);
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            pixels.push_back(uint32_t(XGetPixel(image, col, row)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return pixels;
 }

@@ -2,6 +2,7 @@
 
 // What a user or a window manager does to another process's windows, through
 // a connection of our own to the X server.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,13 @@ public:
 
     // The window manager's close: a WM_DELETE_WINDOW message.
     void Close(unsigned long window);
-    // Keyboard focus to `window`, a click at a screen point, a key by its name ("Right").
+    // Keyboard focus to `window`, a click at a screen point, a key by its name
+    // ("Right"), with modifiers held ("ctrl+a", "shift+Tab").
     void Focus(unsigned long window);
     void Click(int x, int y);
-    void Key(const char* keysymName);
+    void Key(const char* keys);
+    // The screen's pixels in a rectangle, row by row, as 0xRRGGBB.
+    std::vector<uint32_t> Grab(int x, int y, int width, int height);
 
 private:
     void* m_display = nullptr;
