@@ -539,7 +539,9 @@ long long StatusKb(long pid, const std::string& key)
 
 // Peak resident memory of the program with `nodes` nodes of 100 values, each
 // node's page shown once as a user does it with the keyboard: per node Right
-// (open it) and Down (its value list), then Down to the next node.
+// (open it) and Down (its value list), then Down to the next node. On the way:
+// how long each selection takes to its page's first values request, and at
+// the end how long the program takes to end beyond the design's waits.
 void Memory(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
@@ -550,15 +552,17 @@ void Memory(benchmark::State& state)
         Fail(state, "no X display");
         return;
     }
-    std::vector<double> rssAt; // after each page
+    std::vector<double> rssAt;    // after each page
+    std::vector<double> selectMs; // from each selection to its page's first values request
     long long peakKb = 0;
     long long anonKb = 0; // of the resident memory at the end, what is not mapped from files
     double rssBeforePages = 0;
     double stopSeconds = 0;
+    double beyondWaitsSeconds = 0;
     std::string error;
     for (auto _ : state)
     {
-        const std::vector<fs::path> dats = scratch.Nodes(nodes, "log=1\nitems=100");
+        const std::vector<fs::path> dats = scratch.Nodes(nodes, "log=1\nlog_times=1\nitems=100");
         std::vector<std::string> argv = {BinDir + "/Kalvano"};
         for (const fs::path& dat : dats)
             argv.push_back(dat.string());
@@ -573,7 +577,7 @@ void Memory(benchmark::State& state)
                             return false;
                     return true;
                 },
-                180s) ||
+                300s) ||
             !MainWindowSettled(x, kalvano.Pid(), main, Settle, 30s))
         {
             error = "the start did not end";
@@ -590,25 +594,36 @@ void Memory(benchmark::State& state)
             if (i > 0)
                 x.Key("Down");
             x.Key("Right");
+            const long long selected = NowMicros();
             x.Key("Down");
             // Shown: the page asks its simulator for the values at once.
             if (!WaitFor([&] { return valuesRequests(i) >= 2; }, 30s))
                 error = "the page of node " + std::to_string(i) + " did not show";
+            for (const SimLog::Request& r : SimLog::Read(dats[i]).requests)
+                if (r.command == 0x11 && r.received >= selected)
+                {
+                    selectMs.push_back(double(r.received - selected) / 1000);
+                    break;
+                }
             rssAt.push_back(double(StatusKb(kalvano.Pid(), "VmRSS")));
         }
         peakKb = StatusKb(kalvano.Pid(), "VmHWM");
         anonKb = StatusKb(kalvano.Pid(), "RssAnon");
-        // With many pages the stop takes seconds: every window of a page is destroyed.
         long long requested = 0;
         long long ended = 0;
         if (error.empty() && !CloseAndTime(x, kalvano, main, requested, ended, 600s))
             error = "Kalvano did not end, or not cleanly";
+        // The design waits 500 ms after the pipes closed, and for the slowest simulator.
+        long long slowest = 0;
+        for (const SimLog& log : ReadLogs(dats))
+            slowest = std::max(slowest, log.exited - log.closed);
         stopSeconds = double(ended - requested) / 1e6;
+        beyondWaitsSeconds = stopSeconds - 0.5 - double(slowest) / 1e6;
         state.SetIterationTime(stopSeconds);
     }
-    if (!error.empty())
+    if (!error.empty() || selectMs.size() != size_t(nodes))
     {
-        Fail(state, error);
+        Fail(state, error.empty() ? "a selection's values request was not logged" : error);
         return;
     }
     // Resident memory after each quarter of the pages: whether it levels off.
@@ -621,6 +636,9 @@ void Memory(benchmark::State& state)
     state.counters["rss_mb_before_pages"] = rssBeforePages / 1024;
     state.counters["anon_mb_at_end"] = double(anonKb) / 1024;
     state.counters["stop_s"] = stopSeconds;
+    state.counters["stop_beyond_waits_s"] = beyondWaitsSeconds;
+    state.counters["select_ms_median"] = Median(selectMs);
+    state.counters["select_ms_max"] = *std::max_element(selectMs.begin(), selectMs.end());
 }
 } // namespace
 
@@ -644,11 +662,12 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(g_smoke ? 1 : 5)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("process_memory", Memory)
-        ->Arg(g_smoke ? 2 : 64)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    for (int nodes : g_smoke ? std::vector<int>{2} : std::vector<int>{64, 128})
+        benchmark::RegisterBenchmark("process_memory", Memory)
+            ->Arg(nodes)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return g_failed ? 1 : 0;

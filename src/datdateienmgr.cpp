@@ -191,7 +191,7 @@ void DatDateienMgr::ReleasePages()
                     page->GetContainingSizer()->Clear(false);
                 page->Destroy();
                 group->SetPage(nullptr, list);
-                if (VeCountWindowObjects() < VeWindowObjectLimit)
+                if (VeCountWindowObjects() < VeWindowObjectLimit())
                     return;
             }
         }

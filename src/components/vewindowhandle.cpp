@@ -22,6 +22,11 @@ int CountWithChildren(const wxWindow* window)
 }
 } // namespace
 
+int VeWindowObjectLimit()
+{
+    return platform::UserObjectLimit();
+}
+
 int VeCountWindowObjects()
 {
     // The system's own count where it gives one (USER objects on Windows).

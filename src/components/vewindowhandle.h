@@ -13,4 +13,4 @@ int64_t VeGetNativeWindowId(wxWindow* window);
 int VeCountWindowObjects();
 
 // Above this many window objects the program releases editing pages.
-constexpr int VeWindowObjectLimit = 9400;
+int VeWindowObjectLimit();

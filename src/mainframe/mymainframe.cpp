@@ -510,9 +510,9 @@ void MyMainFrame::ShowPageForItem(const wxTreeItemId& item)
         // in view (and keep exchanging) for a list it does not belong to.
         HideShownPage();
         Kalvano* app = dynamic_cast<Kalvano*>(wxTheApp);
-        if (VeCountWindowObjects() > VeWindowObjectLimit && app && app->m_datDateienMgr)
+        if (VeCountWindowObjects() > VeWindowObjectLimit() && app && app->m_datDateienMgr)
             app->m_datDateienMgr->ReleasePages();
-        if (VeCountWindowObjects() < VeWindowObjectLimit)
+        if (VeCountWindowObjects() < VeWindowObjectLimit())
         {
             page = BuildEditingPage(group, int(list));
             if (page)

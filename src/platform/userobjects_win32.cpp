@@ -14,4 +14,9 @@ int UserObjectCount()
         return -1;
     return int(count);
 }
+
+int UserObjectLimit()
+{
+    return 9400;
+}
 } // namespace platform

@@ -2,12 +2,14 @@
 // node tree, typing into an editing page while values arrive, and a page built
 // anew when the simulator changes its descriptions.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/dnd.h>
+#include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -16,6 +18,7 @@
 
 #include "alvordatdatei/datdatei.h"
 #include "alvordatdatei/devid.h"
+#include "components/vewindowhandle.h"
 #include "config/programconfig.h"
 #include "datdateienmgr.h"
 #include "dialoghook.h"
@@ -76,7 +79,10 @@ protected:
         wxTheApp->Yield(true);
     }
 
-    wxTreeItemId FileNode(DatDatei* datei) { return Frame()->FindDatDateiItem(Frame()->m_treeCtrl->GetRootItem(), datei); }
+    wxTreeItemId FileNode(DatDatei* datei)
+    {
+        return Frame()->FindDatDateiItem(Frame()->m_treeCtrl->GetRootItem(), datei);
+    }
 
     // The page the page area shows, or null.
     wxWindow* ShownPage()
@@ -201,6 +207,69 @@ TEST_F(MainWindowTest, APageIsBuiltOnceAndShownAgain)
     EXPECT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 2s));
 }
 
+// At the limit of window objects cached pages go in the nodes' order, the
+// shown one too if need be, until the count is below the limit; where it
+// cannot get there, the page area stays empty rather than show another list.
+TEST_F(MainWindowTest, AtTheWindowLimitPagesGoInOrderAndNoOtherPageShows)
+{
+    Open(false);
+    std::vector<SimGroup*> groups;
+    for (const char* name : {"a.dat", "b.dat", "c.dat"})
+    {
+        DatDatei* datei = Add(name, DevKestrel, "items=20");
+        ASSERT_TRUE(datei);
+        groups.push_back(datei->GetGroups().at(0).get());
+        Select(groups.back()->m_treeItem);
+        ASSERT_TRUE(groups.back()->GetPage(0));
+    }
+    const auto windowsOf = [](wxWindow* page)
+    {
+        std::function<int(wxWindow*)> count = [&](wxWindow* w)
+        {
+            int n = 1;
+            for (wxWindow* child : w->GetChildren())
+                n += count(child);
+            return n;
+        };
+        return count(page);
+    };
+    const int pageWindows = windowsOf(groups[0]->GetPage(0));
+    // The process's own windows beyond the pages, hidden, as many as it takes.
+    auto* filler = new wxFrame(nullptr, wxID_ANY, "filler");
+    const auto fillTo = [&](int count)
+    {
+        while (VeCountWindowObjects() < count)
+            new wxWindow(filler, wxID_ANY);
+    };
+
+    fillTo(VeWindowObjectLimit() + 1);
+    Mgr().ReleasePages();
+    EXPECT_EQ(groups[0]->GetPage(0), nullptr) << "the first node's page goes first";
+    EXPECT_NE(groups[1]->GetPage(0), nullptr) << "one page was enough";
+    EXPECT_EQ(ShownPage(), groups[2]->GetPage(0));
+    EXPECT_LT(VeCountWindowObjects(), VeWindowObjectLimit());
+
+    fillTo(VeWindowObjectLimit() + 2 * pageWindows);
+    Mgr().ReleasePages();
+    EXPECT_EQ(groups[1]->GetPage(0), nullptr);
+    EXPECT_EQ(groups[2]->GetPage(0), nullptr) << "the shown page goes too when it must";
+    EXPECT_EQ(ShownPage(), nullptr);
+
+    // Still beyond the limit: the selected list gets no page, and the page
+    // shown before (the second node's information page) does not stay.
+    Select(Frame()->m_treeCtrl->GetItemParent(groups[1]->m_treeItem));
+    ASSERT_NE(ShownPage(), nullptr);
+    Select(groups[0]->m_treeItem);
+    EXPECT_EQ(ShownPage(), nullptr);
+    EXPECT_EQ(groups[0]->GetPage(0), nullptr);
+
+    filler->Destroy();
+    wxTheApp->ProcessIdle();
+    Select(groups[1]->m_treeItem);
+    ASSERT_NE(groups[1]->GetPage(0), nullptr) << "below the limit pages are built again";
+    EXPECT_EQ(ShownPage(), groups[1]->GetPage(0));
+}
+
 TEST_F(MainWindowTest, TypingIsNotOverwrittenAndEnterSendsTheValue)
 {
     Open(false);
@@ -238,7 +307,8 @@ TEST_F(MainWindowTest, TypingIsNotOverwrittenAndEnterSendsTheValue)
     ASSERT_TRUE(PumpUntil([&] { return !item.m_InBearbeitung; }, 3s));
     EXPECT_EQ(item.m_Wert.m_Wert, 125);
     // The page's own exchange, every 500 ms, may have sent it while we waited.
-    if (item.m_Geaendert) {
+    if (item.m_Geaendert)
+    {
         ASSERT_TRUE(datei->m_Simulation->DoCyclicDataExchange());
     }
     EXPECT_FALSE(item.m_Geaendert) << "sent and cleared";
@@ -262,11 +332,13 @@ TEST_F(MainWindowTest, ChangedDescriptionsRebuildTheShownPage)
     wxWindow* before = ShownPage();
     ASSERT_NE(before, nullptr);
     bool destroyed = false;
-    before->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == before)
-            destroyed = true;
-        e.Skip();
-    });
+    before->Bind(wxEVT_DESTROY,
+                 [&](wxWindowDestroyEvent& e)
+                 {
+                     if (e.GetEventObject() == before)
+                         destroyed = true;
+                     e.Skip();
+                 });
 
     // The timer runs while the page is shown.
     ASSERT_TRUE(PumpUntil([&] { return destroyed && ShownPage() != nullptr; }, 5s));
