@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <time.h>
+
 #include <glib.h>
 #include <wx/app.h>
 #include <wx/panel.h>
@@ -194,6 +196,55 @@ void Memory(benchmark::State& state)
     state.counters["without_page_kb"] = Median(withoutPage) / 1024;
 }
 
+// Disabling and enabling the main window, as every modal dialog does, with
+// many pages cached against one: pages that are not shown must not make it
+// dearer. Timed on the thread's processor clock, as the repaint that follows
+// has the machine's load in its wall time.
+void EnableWindow(benchmark::State& state)
+{
+    const int pages = int(state.range(0));
+    const int rounds = g_smoke ? 2 : 20;
+    std::vector<double> many;
+    std::vector<double> one;
+    bool ok = true;
+    const auto timeRounds = [rounds](MyMainFrame* frame)
+    {
+        const auto cpuMicros = []
+        {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+        };
+        const double t0 = cpuMicros();
+        for (int i = 0; i < rounds; ++i)
+        {
+            frame->Enable(false);
+            wxTheApp->Yield(true);
+            frame->Enable(true);
+            wxTheApp->Yield(true);
+        }
+        return (cpuMicros() - t0) / rounds;
+    };
+    for (auto _ : state)
+    {
+        for (const int cached : {1, pages})
+        {
+            Program program;
+            for (const wxString& path : Program::Files("enable", cached, "items=100"))
+            {
+                ok = program.Add(path) && ok;
+                program.ShowFirstPage(*program.m_mgr->GetDateien().back());
+            }
+            PumpUntil([] { return false; }, 100);
+            (cached == 1 ? one : many).push_back(timeRounds(program.m_frame));
+        }
+        state.SetIterationTime(many.back() / 1e6);
+    }
+    if (!ok)
+        state.SkipWithError("a node did not start");
+    ReportRatio(state, many, one);
+}
+
 // Time the GUI thread spends waiting for events, summed by the main loop's poll.
 gint64 g_pollMicros = 0;
 GPollFunc g_systemPoll = nullptr;
@@ -262,6 +313,11 @@ void RegisterNodes()
         ->Arg(g_smoke ? 1 : 16)
         ->UseManualTime()
         ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("enable", EnableWindow)
+        ->Arg(g_smoke ? 2 : 12)
+        ->UseManualTime()
+        ->Iterations(Iterations(3))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("guibusy", GuiBusy)
         ->Arg(g_smoke ? 2 : 64)

@@ -45,6 +45,9 @@ public:
     }
     // Only the main window decides when the program ends.
     bool ShouldPreventAppExit() const override { return false; }
+    // Nothing of a page that is not shown needs updating: every event loop's
+    // idle time would otherwise walk all its windows.
+    bool SendIdleEvents(wxIdleEvent&) override { return false; }
 };
 } // namespace
 
