@@ -11,11 +11,16 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(VeMessageDlg, wxDialog);
 
-VeMessageDlg::VeMessageDlg(wxWindow* parent, const wxString& title, const wxString& message,
-                           const wxString& details, long style, int detailsWidth)
+namespace
 {
-    Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-           style | wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER, "dialog");
+constexpr int DetailsLines = 5;
+} // namespace
+
+VeMessageDlg::VeMessageDlg(wxWindow* parent, const wxString& title, const wxString& message, const wxString& details,
+                           long style, int detailsWidth)
+{
+    Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style | wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER,
+           "dialog");
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
@@ -31,6 +36,9 @@ VeMessageDlg::VeMessageDlg(wxWindow* parent, const wxString& title, const wxStri
 
     auto* detailsCtrl = new wxTextCtrl(this, wxID_STATIC, details, wxDefaultPosition, wxSize(detailsWidth, -1),
                                        wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
+    // Room for a few lines: a field only as high as its text has no room for
+    // the scrollbar that a longer text brings (GTK fails its checks then).
+    detailsCtrl->SetMinSize(wxSize(detailsWidth, detailsCtrl->GetCharHeight() * DetailsLines));
     top->Add(detailsCtrl, 1, wxEXPAND | wxALL, 5);
 
     auto* buttons = new wxStdDialogButtonSizer;

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -240,7 +242,11 @@ protected:
                     for (const ForeignWindow& w : x.WindowsOf(m_pid))
                     {
                         if (w.dialog)
+                        {
                             x.Close(w.id);
+                            std::lock_guard<std::mutex> lock(m_dialogsMutex);
+                            m_dialogs.insert(w.title);
+                        }
                         else if (w.title == "Kalvano")
                             mainWindow = true;
                     }
@@ -252,6 +258,21 @@ protected:
                     std::this_thread::sleep_for(20ms);
                 }
             });
+    }
+
+    // The titles of the dialogs answered so far.
+    std::set<std::string> Dialogs()
+    {
+        std::lock_guard<std::mutex> lock(m_dialogsMutex);
+        return m_dialogs;
+    }
+
+    // The program's settings as a user who chose `language` has them.
+    void Language(const std::string& code)
+    {
+        const fs::path folder = m_root / "home/.config/Velunaria Regelsysteme/Kalvano";
+        fs::create_directories(folder);
+        std::ofstream(folder / "Kalvano.ini") << "[Sprache]\nLang=" << code << "\n";
     }
 
     void StopAnswering()
@@ -357,6 +378,7 @@ protected:
         m_windowSeen = false;
         m_windowLastSeenNs = 0;
         m_canNode = 0;
+        m_dialogs.clear();
         SetUp();
     }
 
@@ -382,6 +404,8 @@ protected:
     std::atomic<bool> m_windowSeen{false};
     std::atomic<long long> m_windowLastSeenNs{0};
     std::thread m_answerer;
+    std::mutex m_dialogsMutex;
+    std::set<std::string> m_dialogs;
 };
 
 // A node whose simulator fails makes the program stop everything and end by
@@ -562,6 +586,40 @@ TEST_F(Lifecycle, EverySelectedListShowsItsOwnPage)
         }
         m_x.Close(main.id);
         ExpectCleanEnd(Slow * 600s, "closed by the user");
+        if (HasFailure())
+            return;
+        Reset();
+    }
+}
+
+// A function-data file that cannot be read, among good ones: its error dialog
+// with the reader's details shows in the user's language, without the toolkit
+// complaining as it lays the dialog out, and the good nodes run.
+TEST_F(Lifecycle, UnreadableFileAmongGoodOnesIsReportedCleanly)
+{
+    const struct
+    {
+        const char* code;
+        const char* title;
+    } languages[] = {{"de", "Fehler"}, {"nl", "Fout"}};
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE(language.code);
+        Language(language.code);
+        const fs::path first = Dat("erster.dat", "");
+        DatFileSpec contents; // a device that is no number: the header is faulty
+        contents.device = "XYZ";
+        const fs::path broken = m_root / "kaputt.dat";
+        std::ofstream(broken, std::ios::binary) << BuildDatFile(contents);
+        const fs::path second = Dat("zweiter.dat", "");
+        Start({first.string(), broken.string(), second.string()});
+        ForeignWindow main;
+        ASSERT_TRUE(MainWindowAlone(main)) << "the start never ended";
+        EXPECT_EQ(Dialogs().count(language.title), 1u) << "no error dialog titled " << language.title;
+        EXPECT_GE(ValuesRequests(first), 1u);
+        EXPECT_GE(ValuesRequests(second), 1u);
+        m_x.Close(main.id);
+        ExpectCleanEnd(Slow * 30s, "closed by the user");
         if (HasFailure())
             return;
         Reset();
