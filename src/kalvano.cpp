@@ -15,6 +15,7 @@
 #include "alvordatdatei/datdatei.h"
 #include "components/veprocess.h"
 #include "components/veprogressdialog.h"
+#include "components/vestartuplog.h"
 #include "components/vetranslate.h"
 #include "config/programconfig.h"
 #include "mainframe/mymainframe.h"
@@ -66,6 +67,8 @@ bool Kalvano::OnCmdLineHelp(wxCmdLineParser& parser)
 
 bool Kalvano::OnInit()
 {
+    // The toolkit runs: from here on it may show what it has to say.
+    VeStartupLog::Uninstall();
     if (!wxApp::OnInit())
         return false;
 

@@ -626,6 +626,35 @@ TEST_F(Lifecycle, UnreadableFileAmongGoodOnesIsReportedCleanly)
     }
 }
 
+// Started where no display can be opened, the program says why on standard
+// error in one line and ends with a code that is not 0, as a program does
+// that cannot start (the toolkit's own message box used to end it with a trap).
+TEST_F(Lifecycle, WithoutADisplayItSaysSoAndEnds)
+{
+    const fs::path dat = Dat("kessel.dat", "");
+    std::vector<std::string> env;
+    for (const std::string& var : ScratchEnvironment(m_root))
+        if (var.rfind("DISPLAY=", 0) != 0 && var.rfind("WAYLAND_DISPLAY=", 0) != 0)
+            env.push_back(var);
+    // A display number no server listens on.
+    int number = 4711;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    env.push_back("DISPLAY=:" + std::to_string(number));
+    m_pid = SpawnProcess({BinDir + "/Kalvano", dat.string()}, env, m_root, m_root / "kalvano.log");
+    ASSERT_NE(m_pid, 0);
+    m_started = steady_clock::now();
+    ASSERT_TRUE(EndsWithin(Slow * 10s)) << "it still runs";
+    EXPECT_TRUE(WIFEXITED(m_exitStatus) && WEXITSTATUS(m_exitStatus) != 0)
+        << (WIFEXITED(m_exitStatus) ? "exit code 0" : "ended by signal ")
+        << (WIFEXITED(m_exitStatus) ? "" : std::to_string(WTERMSIG(m_exitStatus)));
+    const std::string output = ReadAll(m_root / "kalvano.log");
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("DISPLAY"), std::string::npos) << output;
+    EXPECT_EQ(ToolkitComplaints(output), "");
+    EXPECT_EQ(ValuesRequests(dat), 0u) << "no simulator is started";
+}
+
 // The install location names a folder without the device's simulator: the
 // start of that node fails at once, the other node is not touched.
 TEST_F(Lifecycle, SimulatorThatCannotBeRunFailsOnlyItsNode)
