@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +104,25 @@ long long ProcessStartMicros()
     return MonotonicMicros();
 }
 
+// Processor time this process has used, in microseconds.
+long long ProcessorMicros()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// Keeps a processor busy until this process has used `ms` more of processor
+// time, as a simulator in a scripting language does while it shuts down.
+void SpendProcessorTime(int ms)
+{
+    const long long until = ProcessorMicros() + static_cast<long long>(ms) * 1000;
+    volatile unsigned sink = 0;
+    while (ProcessorMicros() < until)
+        for (unsigned i = 0; i < 10000; ++i)
+            sink = sink * 31u + i;
+}
+
 std::string Hex(const simproto::Bytes& bytes)
 {
     std::string s;
@@ -134,7 +154,8 @@ public:
         if (m_scenario.log)
         {
             m_log.Open(m_args.datPath + ".refsim.log");
-            m_log.Line("STARTED " + std::to_string(ProcessStartMicros()));
+            m_log.Line("STARTED " + std::to_string(ProcessStartMicros()) + " " +
+                       std::to_string(platform::CurrentProcessId()));
             for (std::size_t i = 0; i < m_args.all.size(); ++i)
                 m_log.Line("ARG " + std::to_string(i) + " [" + m_args.all[i] + "]");
         }
@@ -181,6 +202,8 @@ public:
         }
         m_pipe.Close();
         m_log.Line("CLOSED " + std::to_string(MonotonicMicros()));
+        if (m_scenario.exitCpuMs > 0)
+            SpendProcessorTime(m_scenario.exitCpuMs);
         if (m_scenario.ignoreClose)
             return Idle();
         return 0;
