@@ -104,6 +104,18 @@ long long ProcessStartMicros()
     return MonotonicMicros();
 }
 
+// This thread's time on and waiting for a processor so far, in microseconds;
+// -1 where the system does not tell.
+long long ThreadScheduledMicros()
+{
+    std::ifstream in("/proc/thread-self/schedstat");
+    long long runNs = 0;
+    long long waitNs = 0;
+    if (in >> runNs >> waitNs)
+        return (runNs + waitNs) / 1000;
+    return -1;
+}
+
 // Processor time this process has used, in microseconds.
 long long ProcessorMicros()
 {
@@ -184,9 +196,12 @@ public:
         if (!AcceptOne())
             return 1;
         m_log.Line("CONNECTED");
+        long long scheduled = -1;
         for (;;)
         {
             unsigned char prefix[4];
+            if (m_scenario.log)
+                scheduled = ThreadScheduledMicros();
             if (!m_pipe.ReadAll(prefix, 4))
                 break;
             const uint32_t length =
@@ -201,7 +216,15 @@ public:
                 break;
         }
         m_pipe.Close();
-        m_log.Line("CLOSED " + std::to_string(MonotonicMicros()));
+        // When the close woke the waiting read: the time since spent on and
+        // waiting for a processor is taken back, so a simulator that waits
+        // for a processor after the close (the others end too) does not
+        // report the close late.
+        long long closed = MonotonicMicros();
+        const long long scheduledNow = scheduled >= 0 ? ThreadScheduledMicros() : -1;
+        if (scheduledNow >= scheduled && scheduled >= 0)
+            closed -= scheduledNow - scheduled;
+        m_log.Line("CLOSED " + std::to_string(closed));
         if (m_scenario.exitCpuMs > 0)
             SpendProcessorTime(m_scenario.exitCpuMs);
         if (m_scenario.ignoreClose)
