@@ -145,7 +145,10 @@ void DatDateienMgr::StopAll()
     // A node still starting goes with the others instead of holding up the
     // end; AddFile waits for its process when it deletes it.
     if (m_starting)
+    {
         m_starting->AbandonStart();
+        lastClosed = std::chrono::steady_clock::now();
+    }
 
     // The pause counts from the last closed pipe: while the simulators end,
     // this thread may wait a good while for a processor before it gets to
