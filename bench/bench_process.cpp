@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -844,15 +845,17 @@ int main(int argc, char** argv)
     // Simulators that end at once, and simulators that take 40 ms of processor
     // time to end, as those written in a scripting language do: a wait that
     // looks now and then instead of reacting to the end shows with the latter.
-    const std::vector<int> counts = g_smoke ? std::vector<int>{1} : std::vector<int>{1, 4, 16, 32, 64};
+    std::vector<std::pair<int, int>> runs; // nodes, the simulators' processor time to end (ms)
     for (int exitCpuMs : {0, 40})
-        for (int nodes : counts)
-            benchmark::RegisterBenchmark("process", StartAndStop)
-                ->Args({nodes, exitCpuMs})
-                ->ArgNames({"nodes", "exit_cpu_ms"})
-                ->UseManualTime()
-                ->Iterations(g_smoke ? 1 : 5)
-                ->Unit(benchmark::kMillisecond);
+        for (int nodes : g_smoke ? std::vector<int>{1} : std::vector<int>{1, 4, 16, 32, 64})
+            runs.emplace_back(nodes, exitCpuMs);
+    for (const auto& [nodes, exitCpuMs] : runs)
+        benchmark::RegisterBenchmark("process", StartAndStop)
+            ->Args({nodes, exitCpuMs})
+            ->ArgNames({"nodes", "exit_cpu_ms"})
+            ->UseManualTime()
+            ->Iterations(g_smoke ? 1 : 5)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("process_memory", Memory)
         ->Arg(g_smoke ? 2 : 64)
         ->UseManualTime()
