@@ -4,7 +4,9 @@
 // logs (steady clock) and the moment the process ends, and is set against a
 // baseline measured in the same run: a minimal client that starts the same
 // simulators with the same waits, and a bare toolkit program with the same
-// window layout that closes and ends.
+// window layout that closes and ends. The ends of the program's simulators
+// are taken from process descriptors too, so the stop can be set against the
+// moment the design lets the program end.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -108,6 +111,16 @@ private:
     fs::path m_root;
 };
 
+long long PollEnd(int pidfd, std::chrono::milliseconds bound)
+{
+    pollfd p{pidfd, POLLIN, 0};
+    int rc;
+    do
+        rc = ::poll(&p, 1, int(bound.count()));
+    while (rc < 0 && errno == EINTR);
+    return rc == 1 ? NowMicros() : -1;
+}
+
 // A child process, watched through a process descriptor so that its end is
 // seen the moment it happens.
 class Process
@@ -134,18 +147,23 @@ public:
 
     bool Running() const { return m_pid > 0 && m_pidfd >= 0; }
     long Pid() const { return long(m_pid); }
+    int Descriptor() const { return m_pidfd; }
 
     // Waits for the end; `endedMicros` is when it came. True for an exit with code 0.
     bool WaitEnd(std::chrono::milliseconds bound, long long& endedMicros)
     {
-        pollfd p{m_pidfd, POLLIN, 0};
-        int rc;
-        do
-            rc = ::poll(&p, 1, int(bound.count()));
-        while (rc < 0 && errno == EINTR);
-        endedMicros = NowMicros();
-        if (rc != 1)
+        endedMicros = PollEnd(m_pidfd, bound);
+        if (endedMicros < 0)
+        {
+            endedMicros = NowMicros();
             return false;
+        }
+        return Collect();
+    }
+
+    // Collects the ended process; true for an exit with code 0.
+    bool Collect()
+    {
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         m_pid = 0;
@@ -154,6 +172,62 @@ public:
 
 private:
     pid_t m_pid = 0;
+    int m_pidfd = -1;
+};
+
+// A simulator the program started, watched through a process descriptor of
+// our own. The descriptor is opened while the simulator runs, and the process
+// it names is checked after that (the program's child, with its function-data
+// file among its arguments, still running): from then on its id cannot pass to
+// another process before we see the end.
+class Simulator
+{
+public:
+    Simulator() = default;
+    ~Simulator()
+    {
+        if (m_pidfd >= 0)
+            ::close(m_pidfd);
+    }
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    bool IsOpen() const { return m_pidfd >= 0; }
+    int Descriptor() const { return m_pidfd; }
+
+    bool Open(long pid, long parent, const std::string& datPath)
+    {
+        const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+        if (pidfd < 0)
+            return false;
+        const std::string proc = "/proc/" + std::to_string(pid);
+        const std::string stat = ReadAll(proc + "/stat");
+        const size_t name = stat.rfind(')'); // the program's name may hold anything
+        long ppid = -1;
+        if (name != std::string::npos)
+        {
+            std::istringstream fields(stat.substr(name + 1));
+            std::string state;
+            fields >> state >> ppid;
+        }
+        std::string args = ReadAll(proc + "/cmdline");
+        std::vector<std::string> argv;
+        for (size_t from = 0; from < args.size();)
+        {
+            const size_t end = std::min(args.find('\0', from), args.size());
+            argv.push_back(args.substr(from, end - from));
+            from = end + 1;
+        }
+        if (ppid != parent || std::find(argv.begin(), argv.end(), datPath) == argv.end() || PollEnd(pidfd, 0ms) >= 0)
+        {
+            ::close(pidfd);
+            return false;
+        }
+        m_pidfd = pidfd;
+        return true;
+    }
+
+private:
     int m_pidfd = -1;
 };
 
@@ -167,6 +241,7 @@ struct SimLog
         long long replied = -1;
     };
     long long started = -1;
+    long pid = -1;
     long long listening = -1;
     long long closed = -1;
     long long exited = -1;
@@ -182,7 +257,7 @@ struct SimLog
             std::string key;
             words >> key;
             if (key == "STARTED")
-                words >> log.started;
+                words >> log.started >> log.pid;
             else if (key == "LISTENING")
                 words >> log.listening;
             else if (key == "CLOSED")
@@ -315,20 +390,94 @@ bool CloseAndTime(XDisplay& x, Process& process, const ForeignWindow& main, long
     return process.WaitEnd(bound, ended);
 }
 
+// The data part of the simulators' function-data files: times in their logs,
+// and `exitCpuMs` of processor time spent after the pipe closed.
+std::string SimulatorScenario(int exitCpuMs)
+{
+    std::string scenario = "log=1\nlog_times=1";
+    if (exitCpuMs > 0)
+        scenario += "\nexit_cpu_ms=" + std::to_string(exitCpuMs);
+    return scenario;
+}
+
 // One run of the program: started with `nodes` simulators, closed once the
 // start is over (every simulator had its first values request).
 struct ProgramRun
 {
     std::vector<SimLog> logs;
+    std::vector<long long> simulatorEnded; // per node, from its process descriptor
     long long closeRequested = 0;
     long long ended = 0;
     std::string error;
 };
 
-ProgramRun RunProgram(const Scratch& scratch, XDisplay& x, int nodes)
+// Waits until the program has ended, taking the end of each of its simulators
+// as it comes. A simulator that outlives the program fails the run.
+bool WaitForEnds(Process& program, std::vector<std::unique_ptr<Simulator>>& simulators, std::chrono::milliseconds bound,
+                 ProgramRun& run)
+{
+    const auto deadline = Clock::now() + bound;
+    run.simulatorEnded.assign(simulators.size(), -1);
+    long long programEnded = -1;
+    for (;;)
+    {
+        std::vector<pollfd> fds;
+        std::vector<size_t> which; // simulators.size() stands for the program
+        if (programEnded < 0)
+        {
+            fds.push_back({program.Descriptor(), POLLIN, 0});
+            which.push_back(simulators.size());
+        }
+        for (size_t i = 0; i < simulators.size(); ++i)
+            if (run.simulatorEnded[i] < 0)
+            {
+                fds.push_back({simulators[i]->Descriptor(), POLLIN, 0});
+                which.push_back(i);
+            }
+        // After the program's end only a look: its simulators must be gone by then.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const int timeout = programEnded >= 0 ? 0 : int(std::max<long long>(0, left.count()));
+        if (fds.empty())
+            break;
+        const int rc = ::poll(fds.data(), fds.size(), timeout);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc <= 0)
+            break;
+        const long long now = NowMicros();
+        for (size_t k = 0; k < fds.size(); ++k)
+        {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            if (which[k] == simulators.size())
+                programEnded = now;
+            else
+                run.simulatorEnded[which[k]] = now;
+        }
+    }
+    run.ended = programEnded;
+    if (programEnded < 0)
+    {
+        run.error = "Kalvano did not end";
+        return false;
+    }
+    if (!program.Collect())
+    {
+        run.error = "Kalvano did not end cleanly";
+        return false;
+    }
+    if (std::find(run.simulatorEnded.begin(), run.simulatorEnded.end(), -1) != run.simulatorEnded.end())
+    {
+        run.error = "a simulator outlived Kalvano";
+        return false;
+    }
+    return true;
+}
+
+ProgramRun RunProgram(const Scratch& scratch, XDisplay& x, int nodes, int exitCpuMs = 0)
 {
     ProgramRun run;
-    const std::vector<fs::path> dats = scratch.Nodes(nodes, "log=1\nlog_times=1");
+    const std::vector<fs::path> dats = scratch.Nodes(nodes, SimulatorScenario(exitCpuMs));
     std::vector<std::string> argv = {BinDir + "/Kalvano"};
     for (const fs::path& dat : dats)
         argv.push_back(dat.string());
@@ -338,13 +487,22 @@ ProgramRun RunProgram(const Scratch& scratch, XDisplay& x, int nodes)
         run.error = "Kalvano could not be started";
         return run;
     }
+    // Each simulator is watched from its log's first line on, which names it.
+    std::vector<std::unique_ptr<Simulator>> simulators;
+    for (int i = 0; i < nodes; ++i)
+        simulators.push_back(std::make_unique<Simulator>());
     const bool started = WaitFor(
         [&]
         {
-            for (const fs::path& dat : dats)
-                if (SimLog::Read(dat).Count(0x11) < 1)
-                    return false;
-            return true;
+            bool all = true;
+            for (size_t i = 0; i < dats.size(); ++i)
+            {
+                const SimLog log = SimLog::Read(dats[i]);
+                if (!simulators[i]->IsOpen() && log.pid > 0)
+                    simulators[i]->Open(log.pid, kalvano.Pid(), dats[i].string());
+                all = all && log.Count(0x11) >= 1;
+            }
+            return all;
         },
         120s);
     ForeignWindow main;
@@ -353,8 +511,15 @@ ProgramRun RunProgram(const Scratch& scratch, XDisplay& x, int nodes)
         run.error = "the start did not end";
         return run;
     }
-    if (!CloseAndTime(x, kalvano, main, run.closeRequested, run.ended))
-        run.error = "Kalvano did not end, or not cleanly";
+    for (const auto& simulator : simulators)
+        if (!simulator->IsOpen())
+        {
+            run.error = "a simulator's process could not be watched";
+            return run;
+        }
+    run.closeRequested = NowMicros();
+    x.Close(main.id);
+    WaitForEnds(kalvano, simulators, 30s, run);
     run.logs = ReadLogs(dats);
     return run;
 }
@@ -379,9 +544,9 @@ bool RunBareWindow(const Scratch& scratch, XDisplay& x, double& closeToEndUs)
 // simulators one after another, connects with the same 20 ms pauses, sends
 // the three start-up requests and reads their replies; then it closes all
 // pipes at once and times the simulators' end (`allEndedUs`).
-bool RunMinimalClient(const Scratch& scratch, int nodes, std::vector<SimLog>& logs, double& allEndedUs)
+bool RunMinimalClient(const Scratch& scratch, int nodes, int exitCpuMs, std::vector<SimLog>& logs, double& allEndedUs)
 {
-    const std::vector<fs::path> dats = scratch.Nodes(nodes, "log=1\nlog_times=1");
+    const std::vector<fs::path> dats = scratch.Nodes(nodes, SimulatorScenario(exitCpuMs));
     std::vector<std::unique_ptr<Process>> simulators;
     std::vector<int> sockets;
     bool ok = true;
@@ -446,10 +611,53 @@ bool RunMinimalClient(const Scratch& scratch, int nodes, std::vector<SimLog>& lo
     return ok;
 }
 
-// Start and stop of `nodes` simulators, each run interleaved with its baselines.
+// The stop's figures of one run. The design lets the program end once the
+// 500 ms pause after the last closed pipe is over (a simulator logs CLOSED as
+// it sees its pipe close) and the last simulator has ended; what comes after
+// the later of the two is the program's own part.
+struct StopFigures
+{
+    double ownUs = 0;
+    double closeToEndUs = 0;
+    double pipesClosedUs = 0;     // close request to the last CLOSED
+    double simulatorsEndedUs = 0; // close request to the last simulator's end
+    double slowestExitUs = 0;     // the longest a simulator took from its CLOSED to its end
+    std::string error;
+};
+
+StopFigures StopFiguresOf(const ProgramRun& run, int exitCpuMs)
+{
+    StopFigures f;
+    long long lastClosed = 0;
+    long long lastEnded = 0;
+    for (size_t i = 0; i < run.logs.size(); ++i)
+    {
+        const long long closed = run.logs[i].closed;
+        const long long ended = run.simulatorEnded[i];
+        if (closed < 0)
+            f.error = "a simulator did not log its closed pipe";
+        // Processor time is never more than the time that passed.
+        else if (ended - closed < exitCpuMs * 1000LL)
+            f.error = "a simulator ended before it had spent its processor time";
+        lastClosed = std::max(lastClosed, closed);
+        lastEnded = std::max(lastEnded, ended);
+        f.slowestExitUs = std::max(f.slowestExitUs, double(ended - closed));
+    }
+    const long long designEnd = std::max(lastClosed + 500000, lastEnded);
+    f.ownUs = double(run.ended - designEnd);
+    f.closeToEndUs = double(run.ended - run.closeRequested);
+    f.pipesClosedUs = double(lastClosed - run.closeRequested);
+    f.simulatorsEndedUs = double(lastEnded - run.closeRequested);
+    return f;
+}
+
+// Start and stop of `nodes` simulators, each run interleaved with its
+// baselines. The simulators spend `exitCpuMs` of processor time after their
+// pipe closed before they end.
 void StartAndStop(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
+    const int exitCpuMs = int(state.range(1));
     Scratch scratch;
     XDisplay x;
     if (!x.IsOpen())
@@ -458,10 +666,10 @@ void StartAndStop(benchmark::State& state)
         return;
     }
     // Once untimed: the settings file exists from then on, as on a user's machine, and the files are cached.
-    RunProgram(scratch, x, 1);
+    RunProgram(scratch, x, 1, exitCpuMs);
 
     std::vector<double> overhead, waits, gap, simulator, minimal;
-    std::vector<double> own, closeToEnd, pipesClosed, slowestExit, bare, simulatorsEnd;
+    std::vector<double> own, closeToEnd, pipesClosed, simulatorsEnded, slowestExit, bare, minimalEnd;
     std::string error;
     for (auto _ : state)
     {
@@ -472,10 +680,10 @@ void StartAndStop(benchmark::State& state)
             break;
         }
         std::vector<SimLog> minimalLogs;
-        double simulatorsEndUs = 0;
-        const bool minimalOk = RunMinimalClient(scratch, nodes, minimalLogs, simulatorsEndUs);
+        double minimalEndUs = 0;
+        const bool minimalOk = RunMinimalClient(scratch, nodes, exitCpuMs, minimalLogs, minimalEndUs);
         const StartFigures m = StartFiguresOf(minimalLogs);
-        const ProgramRun run = RunProgram(scratch, x, nodes);
+        const ProgramRun run = RunProgram(scratch, x, nodes, exitCpuMs);
         const StartFigures k = StartFiguresOf(run.logs);
         if (!run.error.empty() || !minimalOk || !m.ok || !k.ok)
         {
@@ -484,30 +692,25 @@ void StartAndStop(benchmark::State& state)
                                           : "a log is incomplete";
             break;
         }
-        long long lastClosed = 0;
-        long long slowest = 0;
-        for (const SimLog& log : run.logs)
+        const StopFigures stop = StopFiguresOf(run, exitCpuMs);
+        if (!stop.error.empty())
         {
-            if (log.closed < 0 || log.exited < 0)
-                error = "a simulator did not log its end";
-            lastClosed = std::max(lastClosed, log.closed);
-            slowest = std::max(slowest, log.exited - log.closed);
-        }
-        if (!error.empty())
+            error = stop.error;
             break;
-        const double total = double(run.ended - run.closeRequested);
+        }
         overhead.push_back(k.waitsUs + k.gapUs);
         waits.push_back(k.waitsUs);
         gap.push_back(k.gapUs);
         simulator.push_back(k.simulatorUs);
         minimal.push_back(m.waitsUs + m.gapUs);
-        closeToEnd.push_back(total);
-        slowestExit.push_back(double(slowest));
-        own.push_back(total - 500000.0 - double(slowest));
-        pipesClosed.push_back(double(lastClosed - run.closeRequested));
+        own.push_back(stop.ownUs);
+        closeToEnd.push_back(stop.closeToEndUs);
+        pipesClosed.push_back(stop.pipesClosedUs);
+        simulatorsEnded.push_back(stop.simulatorsEndedUs);
+        slowestExit.push_back(stop.slowestExitUs);
         bare.push_back(bareUs);
-        simulatorsEnd.push_back(simulatorsEndUs);
-        state.SetIterationTime(total / 1e6);
+        minimalEnd.push_back(minimalEndUs);
+        state.SetIterationTime(stop.closeToEndUs / 1e6);
     }
     if (!error.empty())
     {
@@ -521,11 +724,13 @@ void StartAndStop(benchmark::State& state)
     state.counters["start_minimal_client_ms_per_node"] = ms(minimal);
     state.counters["simulator_start_ms"] = ms(simulator);
     state.counters["stop_own_ms"] = ms(own);
+    state.counters["stop_own_max_ms"] = *std::max_element(own.begin(), own.end()) / 1000;
     state.counters["stop_close_to_end_ms"] = ms(closeToEnd);
     state.counters["stop_pipes_closed_ms"] = ms(pipesClosed);
+    state.counters["stop_simulators_ended_ms"] = ms(simulatorsEnded);
     state.counters["stop_slowest_exit_ms"] = ms(slowestExit);
     state.counters["bare_close_ms"] = ms(bare);
-    state.counters["simulators_end_ms"] = ms(simulatorsEnd);
+    state.counters["simulators_end_ms"] = ms(minimalEnd);
 }
 
 long long StatusKb(long pid, const std::string& key)
@@ -655,10 +860,17 @@ int main(int argc, char** argv)
     int n = int(args.size());
     benchmark::Initialize(&n, args.data());
 
-    const std::vector<int> counts = g_smoke ? std::vector<int>{1} : std::vector<int>{1, 4, 16, 32};
-    for (int nodes : counts)
+    // Simulators that end at once, and simulators that take 40 ms of processor
+    // time to end, as those written in a scripting language do: a wait that
+    // looks now and then instead of reacting to the end shows with the latter.
+    std::vector<std::pair<int, int>> runs; // nodes, the simulators' processor time to end (ms)
+    for (int exitCpuMs : {0, 40})
+        for (int nodes : g_smoke ? std::vector<int>{1} : std::vector<int>{1, 4, 16, 32, 64})
+            runs.emplace_back(nodes, exitCpuMs);
+    for (const auto& [nodes, exitCpuMs] : runs)
         benchmark::RegisterBenchmark("process", StartAndStop)
-            ->Arg(nodes)
+            ->Args({nodes, exitCpuMs})
+            ->ArgNames({"nodes", "exit_cpu_ms"})
             ->UseManualTime()
             ->Iterations(g_smoke ? 1 : 5)
             ->Unit(benchmark::kMillisecond);

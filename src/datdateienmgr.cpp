@@ -1,6 +1,8 @@
 #include "datdateienmgr.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/sizer.h>
@@ -28,6 +30,9 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
+// After the last pipe has closed, before the first wait for a simulator's end.
+constexpr int StopPauseMs = 500;
+
 wxString StartingMessage(size_t done, size_t total)
 {
     return wxString::Format(_("Simulatoren werden gestartet (%i von %zd)"), int(done), total);
@@ -120,6 +125,7 @@ void DatDateienMgr::StopAll()
 
     // Simulators with their operating interface are told first; every pipe is
     // closed before the first wait, so the simulators end in parallel.
+    auto lastClosed = std::chrono::steady_clock::now();
     for (int pass = 1; pass <= 2; ++pass)
     {
         int taken = 0;
@@ -129,6 +135,7 @@ void DatDateienMgr::StopAll()
             if (pass == 1 && !datei->WithGui())
                 continue;
             datei->StopSimulation(false);
+            lastClosed = std::chrono::steady_clock::now();
             if (m_mainFrame)
                 m_mainFrame->RemoveDatDateiNode(datei);
             if (pass == 2 && dlg)
@@ -138,10 +145,16 @@ void DatDateienMgr::StopAll()
     // A node still starting goes with the others instead of holding up the
     // end; AddFile waits for its process when it deletes it.
     if (m_starting)
+    {
         m_starting->AbandonStart();
+        lastClosed = std::chrono::steady_clock::now();
+    }
 
-    // A simulator's end interrupts a plain sleep: this pause sleeps out its time.
-    platform::SleepMs(500);
+    // The pause counts from the last closed pipe: while the simulators end,
+    // this thread may wait a good while for a processor before it gets to
+    // sleep, and that wait must not lengthen the pause. A simulator's end
+    // interrupts a plain sleep: this one sleeps out its time.
+    std::this_thread::sleep_until(lastClosed + std::chrono::milliseconds(StopPauseMs));
     wxSafeYield(nullptr, false);
 
     while (!m_dateien.empty())

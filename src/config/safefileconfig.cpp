@@ -1,5 +1,9 @@
 #include "config/safefileconfig.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <wx/convauto.h>
 #include <wx/mstream.h>
 
@@ -15,6 +19,15 @@ std::string GroupName(const std::string& line)
     if (l.size() < 2 || l.front() != '[' || l.back() != ']')
         return std::string();
     return l.substr(1, l.size() - 2);
+}
+
+bool FileHolds(const std::string& pathUtf8, const std::string& bytes)
+{
+    std::ifstream in(std::filesystem::u8path(pathUtf8), std::ios::binary);
+    if (!in)
+        return false;
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return now == bytes;
 }
 } // namespace
 
@@ -69,7 +82,12 @@ bool SafeFileConfig::Flush(bool)
     std::string bytes(size, '\0');
     if (size > 0)
         text.CopyTo(&bytes[0], size);
-    if (platform::ReplaceFileContents(std::string(m_localFile.utf8_str()), WithoutEmptyParentGroups(bytes)) != 0)
+    const std::string path(m_localFile.utf8_str());
+    const std::string contents = WithoutEmptyParentGroups(bytes);
+    // A write waits for the disk twice (the file, then its folder), and the
+    // program's end waits for it: a file that holds these settings already
+    // stays as it is.
+    if (!FileHolds(path, contents) && platform::ReplaceFileContents(path, contents) != 0)
         return false;
     m_unwritten = false;
     return true;

@@ -16,4 +16,10 @@ long StartProcess(const std::vector<std::string>& argv, int& error);
 // (no zombie stays) and `exitCode` is its exit code, or minus the signal that
 // ended it. Does not wait.
 bool CollectProcess(long pid, int& exitCode);
+
+// Waits at most `timeoutMs` for the process `pid` from StartProcess to end and
+// returns as soon as it has: true once it has ended. The ended process is left
+// for CollectProcess. Any other id (a process not started here, or one already
+// collected) is looked up as ProcessHasEnded does it. Any thread.
+bool AwaitProcessEnd(long pid, int timeoutMs);
 } // namespace platform

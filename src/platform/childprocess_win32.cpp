@@ -62,3 +62,40 @@ bool CollectProcess(long pid, int& exitCode)
     return true;
 }
 } // namespace platform
+
+namespace platform
+{
+bool AwaitProcessEnd(long pid, int timeoutMs)
+{
+    if (pid <= 0)
+        return true;
+    HANDLE process = nullptr;
+    {
+        // A copy of our own: the child may be collected, and its handle closed, meanwhile.
+        std::lock_guard<std::mutex> lock(g_mutex);
+        const auto it = g_handles.find(pid);
+        if (it != g_handles.end() &&
+            !DuplicateHandle(GetCurrentProcess(), it->second, GetCurrentProcess(), &process, SYNCHRONIZE, FALSE, 0))
+            process = nullptr;
+    }
+    if (!process)
+        process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+    {
+        // An id that names no process any more has ended; one we may not open is looked at now and then.
+        if (GetLastError() == ERROR_INVALID_PARAMETER)
+            return true;
+        const ULONGLONG deadline = GetTickCount64() + ULONGLONG(timeoutMs);
+        while (!ProcessHasEnded(pid))
+        {
+            if (GetTickCount64() >= deadline)
+                return false;
+            Sleep(1);
+        }
+        return true;
+    }
+    const bool ended = WaitForSingleObject(process, DWORD(timeoutMs)) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+} // namespace platform

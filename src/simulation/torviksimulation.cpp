@@ -1,5 +1,6 @@
 #include "simulation/torviksimulation.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <wx/app.h>
@@ -19,6 +20,7 @@
 #include "config/programconfig.h"
 #include "ipc/veipc.h"
 #include "mainframe/mymainframe.h"
+#include "platform/childprocess.h"
 #include "platform/pipefolder.h"
 #include "platform/pipesocket.h"
 #include "platform/processstate.h"
@@ -34,8 +36,10 @@ namespace
 {
 constexpr int ConnectTimeoutMs = 10000;
 constexpr int ProtocolVersion = 3;
-// 500 rounds of 10 ms: the time a simulator gets to end after its pipe closed.
-constexpr int EndWaitRounds = 500;
+// The time a simulator gets to end after its pipe closed.
+constexpr int EndWaitMs = 5000;
+// How often a wait on the worker thread looks whether it was given up on.
+constexpr int AbortCheckMs = 10;
 
 struct SimExeName
 {
@@ -681,15 +685,20 @@ void TorvikSimulation::WaitForPid(bool silent, bool fromWorker)
     const long pid = m_pid;
     if (pid <= 0)
         return;
-    // Looked at before the first pause: when all nodes stop, most simulators
-    // have ended during the common pause already.
-    bool ended = platform::ProcessHasEnded(pid);
-    for (int i = 0; i < EndWaitRounds && !ended; ++i)
+    // The wait ends the moment the process does: the program's end waits for
+    // the last of its simulators, and some take a while to end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(EndWaitMs);
+    bool ended = false;
+    for (;;)
     {
         if (fromWorker && m_abort)
             return; // the GUI thread takes over the wait
-        wxMilliSleep(10);
-        ended = platform::ProcessHasEnded(pid);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int ms = int(std::max<long long>(0, left.count()));
+        ended = platform::AwaitProcessEnd(pid, fromWorker ? std::min(ms, AbortCheckMs) : ms);
+        if (ended || ms == 0)
+            break;
     }
     if (!ended)
     {

@@ -294,6 +294,44 @@ int EchoArguments(int argc, char** argv)
     return std::atoi(argv[3]);
 }
 
+// The child side of "process end": ends after the time its first argument
+// gives, with the code the second one gives.
+int EndAfter(char** argv)
+{
+    platform::SleepMs(std::atoi(argv[2]));
+    return std::atoi(argv[3]);
+}
+
+// A wait for a started process's end: bounded while it runs, true once it has
+// ended, and the ended process is still there for its owner to collect.
+void ProcessEnd()
+{
+    g_case = "process end";
+    CHECK(platform::AwaitProcessEnd(0, 0));
+    CHECK(!platform::AwaitProcessEnd(platform::CurrentProcessId(), 0));
+
+    int error = 0;
+    const long pid = platform::StartProcess({OwnExecutable(), "--end-after", "500", "7"}, error);
+    CHECK(pid > 0);
+    CHECK(!platform::AwaitProcessEnd(pid, 0));
+    const long long before = NowMs();
+    CHECK(!platform::AwaitProcessEnd(pid, 50));
+    CHECK(NowMs() - before >= 45); // the bound is waited out while the process runs
+
+    // From another thread, as a session's worker waits.
+    bool seenThere = false;
+    std::thread other([&] { seenThere = platform::AwaitProcessEnd(pid, PeerStartMs); });
+    CHECK(platform::AwaitProcessEnd(pid, PeerStartMs));
+    other.join();
+    CHECK(seenThere);
+    CHECK(platform::AwaitProcessEnd(pid, 0)); // and stays ended
+
+    int code = -1;
+    CHECK(platform::CollectProcess(pid, code));
+    CHECK(code == 7);
+    CHECK(platform::AwaitProcessEnd(pid, 0)); // collected
+}
+
 void ProcessStart()
 {
     g_case = "process start";
@@ -495,6 +533,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "--echo-arguments") == 0)
         return EchoArguments(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "--end-after") == 0)
+        return EndAfter(argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const struct
     {
@@ -510,6 +550,7 @@ int main(int argc, char** argv)
         {"abort", AbortFromAnotherThread},
         {"process state", ProcessState},
         {"process start", ProcessStart},
+        {"process end", ProcessEnd},
         {"install location", InstallLocation},
 #ifdef _WIN32
         {"window close", WindowClose},

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,49 @@ TEST(SafeFileConfig, FailedFlushIsRetriedAndNothingIsWrittenWithoutChanges)
         cfg.Read("/Sprache/Lang", &value);
     }
     EXPECT_FALSE(wxFileExists(untouched)) << "reading alone writes nothing";
+}
+
+// Settings the file holds already are not written again (a write waits for
+// the disk, and the program's end waits for the write); anything else in the
+// file, also what another program put there since it was read, is replaced.
+TEST(SafeFileConfig, FileIsReplacedOnlyWhenItHoldsSomethingElse)
+{
+    namespace fs = std::filesystem;
+    // The file as the program writes it, in the platform's line ends.
+    const auto save = [](const wxString& file, const char* lang)
+    {
+        SafeFileConfig other(file, wxEmptyString);
+        other.Write("/Sprache/Lang", lang);
+        ASSERT_TRUE(other.Flush());
+    };
+    struct Case
+    {
+        const char* why;
+        const char* lang;      // written before the flush
+        const char* meanwhile; // saved by another program after the read; null: none
+        bool replaced;
+    } const cases[] = {
+        {"the same value again", "fr", nullptr, false},
+        {"another value", "it", nullptr, true},
+        {"the file changed since it was read", "fr", "pl", true},
+        {"the file changed into what we hold", "it", "it", false},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir dir;
+        const wxString file = dir.File("Kalvano.ini");
+        save(file, "fr");
+        SafeFileConfig cfg(file, wxEmptyString);
+        if (c.meanwhile)
+            save(file, c.meanwhile);
+        const fs::path path = fs::u8path(file.utf8_string());
+        const fs::file_time_type old = fs::last_write_time(path) - std::chrono::hours(1);
+        fs::last_write_time(path, old);
+        cfg.Write("/Sprache/Lang", c.lang);
+        EXPECT_TRUE(cfg.Flush()) << c.why;
+        EXPECT_EQ(ReadTextFile(file), std::string("[Sprache]\nLang=") + c.lang + "\n") << c.why;
+        EXPECT_EQ(fs::last_write_time(path) != old, c.replaced) << c.why;
+    }
 }
 
 TEST(SafeFileConfig, UnwrittenChangesAreWrittenOnDeletion)

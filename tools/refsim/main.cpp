@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +104,37 @@ long long ProcessStartMicros()
     return MonotonicMicros();
 }
 
+// This thread's time on and waiting for a processor so far, in microseconds;
+// -1 where the system does not tell.
+long long ThreadScheduledMicros()
+{
+    std::ifstream in("/proc/thread-self/schedstat");
+    long long runNs = 0;
+    long long waitNs = 0;
+    if (in >> runNs >> waitNs)
+        return (runNs + waitNs) / 1000;
+    return -1;
+}
+
+// Processor time this process has used, in microseconds.
+long long ProcessorMicros()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// Keeps a processor busy until this process has used `ms` more of processor
+// time, as a simulator in a scripting language does while it shuts down.
+void SpendProcessorTime(int ms)
+{
+    const long long until = ProcessorMicros() + static_cast<long long>(ms) * 1000;
+    volatile unsigned sink = 0;
+    while (ProcessorMicros() < until)
+        for (unsigned i = 0; i < 10000; ++i)
+            sink = sink * 31u + i;
+}
+
 std::string Hex(const simproto::Bytes& bytes)
 {
     std::string s;
@@ -134,7 +166,8 @@ public:
         if (m_scenario.log)
         {
             m_log.Open(m_args.datPath + ".refsim.log");
-            m_log.Line("STARTED " + std::to_string(ProcessStartMicros()));
+            m_log.Line("STARTED " + std::to_string(ProcessStartMicros()) + " " +
+                       std::to_string(platform::CurrentProcessId()));
             for (std::size_t i = 0; i < m_args.all.size(); ++i)
                 m_log.Line("ARG " + std::to_string(i) + " [" + m_args.all[i] + "]");
         }
@@ -163,9 +196,12 @@ public:
         if (!AcceptOne())
             return 1;
         m_log.Line("CONNECTED");
+        long long scheduled = -1;
         for (;;)
         {
             unsigned char prefix[4];
+            if (m_scenario.log)
+                scheduled = ThreadScheduledMicros();
             if (!m_pipe.ReadAll(prefix, 4))
                 break;
             const uint32_t length =
@@ -180,7 +216,17 @@ public:
                 break;
         }
         m_pipe.Close();
-        m_log.Line("CLOSED " + std::to_string(MonotonicMicros()));
+        // When the close woke the waiting read: the time since spent on and
+        // waiting for a processor is taken back, so a simulator that waits
+        // for a processor after the close (the others end too) does not
+        // report the close late.
+        long long closed = MonotonicMicros();
+        const long long scheduledNow = scheduled >= 0 ? ThreadScheduledMicros() : -1;
+        if (scheduledNow >= scheduled && scheduled >= 0)
+            closed -= scheduledNow - scheduled;
+        m_log.Line("CLOSED " + std::to_string(closed));
+        if (m_scenario.exitCpuMs > 0)
+            SpendProcessorTime(m_scenario.exitCpuMs);
         if (m_scenario.ignoreClose)
             return Idle();
         return 0;

@@ -60,6 +60,8 @@ Scenario ParseScenario(const std::string& text)
             sc.exitAfterMs = Number(value);
         else if (key == "ignore_close")
             sc.ignoreClose = Number(value) != 0;
+        else if (key == "exit_cpu_ms")
+            sc.exitCpuMs = Number(value);
         else if (key == "status_length")
             sc.statusLength = Number(value);
         else if (key == "short_replies")

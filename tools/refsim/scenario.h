@@ -15,6 +15,7 @@ struct Scenario
     int muteFrom = -1;                // from this command on, answer nothing
     int exitAfterMs = -1;             // end the process after this long
     bool ignoreClose = false;         // keep running when the pipe closes
+    int exitCpuMs = 0;                // processor time spent after the pipe closed, before the end
     int statusLength = -1;            // status reply of this many bytes instead of two per group
     int changesAt = -1;               // the status reply of this request (1 = first) reports new names and descriptions
     bool shortReplies = false;        // cut the last byte off every structure, description and values reply
