@@ -11,17 +11,17 @@ extern char** environ;
 
 namespace platform
 {
-long StartProcess(const std::vector<std::string>& argv, int& error)
+std::shared_ptr<ChildProcess> StartProcess(const CommandLine& commandLine, int& error)
 {
     error = 0;
-    if (argv.empty())
+    if (commandLine.empty())
     {
         error = EINVAL;
-        return 0;
+        return nullptr;
     }
     std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
+    for (const CommandItem& item : commandLine)
+        args.push_back(const_cast<char*>(item.text.c_str()));
     args.push_back(nullptr);
 
     // The child keeps no descriptor of ours beyond the standard three: a copy
@@ -48,30 +48,47 @@ long StartProcess(const std::vector<std::string>& argv, int& error)
     if (rc != 0)
     {
         error = rc;
-        return 0;
+        return nullptr;
     }
-    return long(pid);
+    return std::make_shared<ChildProcess>(long(pid), nullptr);
 }
 
-bool CollectProcess(long pid, int& exitCode)
+// Until it is collected here, the id stays this child's, even after its end.
+ChildProcess::~ChildProcess() = default;
+
+bool ChildProcess::HasEnded()
 {
-    exitCode = 0;
-    if (pid <= 0)
-        return true;
-    int status = 0;
-    pid_t rc;
-    do
-        rc = ::waitpid(pid_t(pid), &status, WNOHANG);
-    while (rc < 0 && errno == EINTR);
-    if (rc == 0)
-        return false;
-    if (rc < 0)
+    int exitCode = 0;
+    return HasEnded(exitCode);
+}
+
+bool ChildProcess::HasEnded(int& exitCode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ended)
     {
-        // Not (or no longer) our child: it counts as ended once it is gone.
-        exitCode = -1;
-        return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        int status = 0;
+        pid_t rc;
+        do
+            rc = ::waitpid(pid_t(m_id), &status, WNOHANG);
+        while (rc < 0 && errno == EINTR);
+        if (rc == 0)
+            return false;
+        m_ended = true;
+        // rc < 0: someone else collected it, which ended it all the same.
+        m_exitCode = rc < 0              ? -1
+                     : WIFEXITED(status)   ? WEXITSTATUS(status)
+                     : WIFSIGNALED(status) ? -WTERMSIG(status)
+                                           : -1;
     }
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+    exitCode = m_exitCode;
     return true;
+}
+
+void ChildProcess::Kill()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ended)
+        ::kill(pid_t(m_id), SIGKILL);
 }
 } // namespace platform
