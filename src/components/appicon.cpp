@@ -70,7 +70,8 @@ wxBitmap VeGetAppIconBitmap(const wxSize& size)
     if (images.empty())
         return wxBitmap();
     // Scaling down keeps the drawing sharp; only beyond the largest is it enlarged.
-    auto chosen = std::find_if(images.begin(), images.end(), [&size](const wxImage& image)
+    auto chosen = std::find_if(images.begin(), images.end(),
+                               [&size](const wxImage& image)
                                { return image.GetWidth() >= size.x && image.GetHeight() >= size.y; });
     wxImage image = chosen != images.end() ? *chosen : images.back();
     if (image.GetSize() != size)

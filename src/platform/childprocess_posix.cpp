@@ -76,7 +76,7 @@ bool ChildProcess::HasEnded(int& exitCode)
             return false;
         m_ended = true;
         // rc < 0: someone else collected it, which ended it all the same.
-        m_exitCode = rc < 0              ? -1
+        m_exitCode = rc < 0                ? -1
                      : WIFEXITED(status)   ? WEXITSTATUS(status)
                      : WIFSIGNALED(status) ? -WTERMSIG(status)
                                            : -1;

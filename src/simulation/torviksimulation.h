@@ -81,9 +81,9 @@ public:
     // The simulator's command line; `parentWindow` is the main window's id
     // when the operating interface is wanted.
     static platform::CommandLine BuildCommandLine(const wxString& exe, const wxString& pipeName, bool withInterface,
-                                          int32_t model, long processId, int64_t parentWindow,
-                                          const wxString& languageCode, const wxString& datPath,
-                                          const wxString& projectFile);
+                                                  int32_t model, long processId, int64_t parentWindow,
+                                                  const wxString& languageCode, const wxString& datPath,
+                                                  const wxString& projectFile);
 
     // Turns the codes of the start-up check into the error text E and the
     // warning text W (both trimmed at the end).

@@ -35,8 +35,9 @@ platform::CommandLine TorvikVisuSimulation::BuildCommandLine(const wxString& exe
                                                              long long parentWindow, const wxString& projectFile)
 {
     platform::CommandLine line;
-    const auto add = [&line](const wxString& text, bool path = false, int blanksBefore = 1)
-    { line.push_back({text.utf8_string(), path, blanksBefore}); };
+    const auto add = [&line](const wxString& text, bool path = false, int blanksBefore = 1) {
+        line.push_back({text.utf8_string(), path, blanksBefore});
+    };
     add(exe, true);
     add("*DummyNode");
     add("ServerNr");

@@ -117,7 +117,8 @@ TEST(AboutDialog, IconAtItsDisplaySizeAndNothingCutOff)
         int icons = 0;
         for (wxWindow* child : dlg.GetChildren())
         {
-            const std::string what = (wxString(child->GetClassInfo()->GetClassName()) + " " + child->GetLabel()).utf8_string();
+            const std::string what =
+                (wxString(child->GetClassInfo()->GetClassName()) + " " + child->GetLabel()).utf8_string();
             EXPECT_TRUE(area.Contains(child->GetRect())) << what << " outside the dialog";
             if (auto* icon = dynamic_cast<wxStaticBitmap*>(child))
             {

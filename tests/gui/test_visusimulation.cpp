@@ -89,9 +89,8 @@ TEST_F(VisuTest, CommandLineAndDoubleStart)
         const std::string line = log.substr(raw + 9, log.find("]\n", raw) - raw - 9);
         const std::string exe = SimulatorExecutable("Kestrel-Simulator").utf8_string();
         const std::string window = std::to_string(VeGetNativeWindowId(wxTheApp->GetTopWindow()));
-        EXPECT_EQ(line, "\"" + exe + "\" *DummyNode ServerNr " +
-                            std::to_string(reinterpret_cast<intptr_t>(&Visu())) + "  *NoInp ProcID " +
-                            std::to_string(wxGetProcessId()) + " *DE *ParWndH " + window + " \"" +
+        EXPECT_EQ(line, "\"" + exe + "\" *DummyNode ServerNr " + std::to_string(reinterpret_cast<intptr_t>(&Visu())) +
+                            "  *NoInp ProcID " + std::to_string(wxGetProcessId()) + " *DE *ParWndH " + window + " \"" +
                             project.utf8_string() + "\"");
     }
 

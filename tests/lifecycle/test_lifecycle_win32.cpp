@@ -262,7 +262,8 @@ public:
     ~UserRegistryValue()
     {
         if (m_existed)
-            RegSetKeyValueW(HKEY_CURRENT_USER, m_key.c_str(), m_name.c_str(), m_type, m_old.data(), DWORD(m_old.size()));
+            RegSetKeyValueW(HKEY_CURRENT_USER, m_key.c_str(), m_name.c_str(), m_type, m_old.data(),
+                            DWORD(m_old.size()));
         else
             RegDeleteKeyValueW(HKEY_CURRENT_USER, m_key.c_str(), m_name.c_str());
     }
@@ -676,11 +677,10 @@ protected:
         EXPECT_EQ(LogValue(dat, "ARG 15 "), "[" + project.u8string() + "]");
         const std::string serverNr = LogValue(dat, "ARG 2 ");
         ASSERT_GT(serverNr.size(), 2u);
-        EXPECT_EQ(LogValue(dat, "CMDLINE "), "[\"" + exe.u8string() + "\" ServerNr " +
-                                                 serverNr.substr(1, serverNr.size() - 2) +
-                                                 " IPC-V 3 NoGUI *NoInp Model 0 ProcID " + std::to_string(m_pid) +
-                                                 " *ParWndH 0 *" + language + " \"" + dat.u8string() + "\" \"" +
-                                                 project.u8string() + "\"]");
+        EXPECT_EQ(LogValue(dat, "CMDLINE "),
+                  "[\"" + exe.u8string() + "\" ServerNr " + serverNr.substr(1, serverNr.size() - 2) +
+                      " IPC-V 3 NoGUI *NoInp Model 0 ProcID " + std::to_string(m_pid) + " *ParWndH 0 *" + language +
+                      " \"" + dat.u8string() + "\" \"" + project.u8string() + "\"]");
     }
 
     // The start is over and the main window alone, at the size a first start
@@ -967,7 +967,8 @@ TEST_F(Lifecycle, ScaledDisplays)
 
         PostMessageW(main, WM_CLOSE, 0, 0);
         ExpectCleanEnd(60s, "first start");
-        EXPECT_EQ(SettingsText(ini), "[Sprache]\nLang=de\n[Window/MainFrame]\nx=0\ny=0\nwidth=700\nheight=500\nbMax=0\n");
+        EXPECT_EQ(SettingsText(ini),
+                  "[Sprache]\nLang=de\n[Window/MainFrame]\nx=0\ny=0\nwidth=700\nheight=500\nbMax=0\n");
         if (HasFailure())
             return;
 
