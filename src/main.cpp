@@ -1,8 +1,10 @@
 #include <wx/app.h>
+#include <wx/init.h>
 #include <wx/log.h>
 
 #include "components/vestartuplog.h"
 #include "kalvano.h"
+#include "platform/processstate.h"
 
 int main(int argc, char** argv)
 {
@@ -12,5 +14,8 @@ int main(int argc, char** argv)
     VeStartupLog::Install();
     // Set explicitly: nothing else would pull the application out of the library.
     wxApp::SetInstance(new Kalvano);
-    return wxEntry(argc, argv);
+    // The file names on the command line may hold any letter.
+    int (*narrowEntry)(int&, char**) = wxEntry;
+    int (*wideEntry)(int&, wxChar**) = wxEntry;
+    return platform::RunEntry(argc, argv, narrowEntry, wideEntry);
 }

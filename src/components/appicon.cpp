@@ -1,8 +1,9 @@
 #include "components/appicon.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
-#include <wx/bitmap.h>
 #include <wx/image.h>
 
 #include "components/embeddedfiles.h"
@@ -16,11 +17,11 @@ wxIcon IconFrom(const wxBitmap& bitmap)
     icon.CopyFromBitmap(bitmap);
     return icon;
 }
-} // namespace
 
-wxIconBundle VeGetAppIconBundle()
+// Every image of the icon, smallest first.
+std::vector<wxImage> AppIconImages()
 {
-    wxIconBundle bundle;
+    std::vector<wxImage> images;
     // Where the executable carries the icon (the Windows resource), that copy
     // is the one the system shows too; no image format is decoded for it.
     for (const platform::IconImage& source : platform::ExecutableIconImages("AppIcon"))
@@ -34,20 +35,46 @@ wxIconBundle VeGetAppIconBundle()
             std::memcpy(rgb + 3 * i, &source.rgba[4 * i], 3);
             alpha[i] = source.rgba[4 * i + 3];
         }
-        bundle.AddIcon(IconFrom(wxBitmap(image)));
+        images.push_back(image);
     }
-    if (!bundle.IsEmpty())
-        return bundle;
-
-    // Elsewhere the build embeds the PNG files (and embeds none where the
-    // executable has the icon, so no PNG reader is needed there).
-    for (const EmbeddedFile* f = kalvano_appicon; f->name; ++f)
+    if (images.empty())
     {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxInitAllImageHandlers();
-        const wxBitmap bitmap = wxBitmap::NewFromPNGData(f->data, f->size);
-        if (bitmap.IsOk())
-            bundle.AddIcon(IconFrom(bitmap));
+        // Elsewhere the build embeds the PNG files (and embeds none where the
+        // executable has the icon, so no PNG reader is needed there).
+        for (const EmbeddedFile* f = kalvano_appicon; f->name; ++f)
+        {
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+                wxInitAllImageHandlers();
+            const wxBitmap bitmap = wxBitmap::NewFromPNGData(f->data, f->size);
+            if (bitmap.IsOk())
+                images.push_back(bitmap.ConvertToImage());
+        }
     }
+    std::sort(images.begin(), images.end(),
+              [](const wxImage& a, const wxImage& b) { return a.GetWidth() < b.GetWidth(); });
+    return images;
+}
+} // namespace
+
+wxIconBundle VeGetAppIconBundle()
+{
+    wxIconBundle bundle;
+    for (const wxImage& image : AppIconImages())
+        bundle.AddIcon(IconFrom(wxBitmap(image)));
     return bundle;
+}
+
+wxBitmap VeGetAppIconBitmap(const wxSize& size)
+{
+    const std::vector<wxImage> images = AppIconImages();
+    if (images.empty())
+        return wxBitmap();
+    // Scaling down keeps the drawing sharp; only beyond the largest is it enlarged.
+    auto chosen = std::find_if(images.begin(), images.end(),
+                               [&size](const wxImage& image)
+                               { return image.GetWidth() >= size.x && image.GetHeight() >= size.y; });
+    wxImage image = chosen != images.end() ? *chosen : images.back();
+    if (image.GetSize() != size)
+        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(image);
 }

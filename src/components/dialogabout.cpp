@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
+#include <wx/math.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statline.h>
@@ -17,8 +18,12 @@ DialogAbout::DialogAbout(wxWindow* parent)
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
 
-    const wxSize iconSize = FromDIP(wxSize(32, 32));
-    const wxBitmap icon(VeGetAppIconBundle().GetIcon(iconSize, wxIconBundle::FALLBACK_NEAREST_LARGER));
+    // 32 scale-independent pixels, drawn in the display's own pixels (where
+    // windows count logical pixels the bitmap carries the scale): the
+    // toolkit then neither enlarges a smaller image nor shows a larger one.
+    const double scale = GetDPIScaleFactor();
+    wxBitmap icon = VeGetAppIconBitmap(wxSize(wxRound(32 * scale), wxRound(32 * scale)));
+    icon.SetScaleFactor(scale);
 
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row1, 0, wxEXPAND | wxALL, 5);

@@ -1,7 +1,5 @@
 #include "components/veprocess.h"
 
-#include <map>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,9 +20,9 @@ class ProcessWatch : public wxEvtHandler
 public:
     ProcessWatch() : m_timer(this) { Bind(wxEVT_TIMER, &ProcessWatch::OnTimer, this); }
 
-    void Add(long pid, wxProcess* process)
+    void Add(std::shared_ptr<platform::ChildProcess> child, wxProcess* process)
     {
-        m_children[pid] = process;
+        m_children.emplace_back(std::move(child), process);
         if (!m_timer.IsRunning())
             m_timer.Start(PollMs);
     }
@@ -37,9 +35,9 @@ public:
         for (auto it = m_children.begin(); it != m_children.end();)
         {
             int exitCode = 0;
-            if (platform::CollectProcess(it->first, exitCode))
+            if (it->first->HasEnded(exitCode))
             {
-                ended.emplace_back(it->first, exitCode);
+                ended.emplace_back(it->first->Id(), exitCode);
                 objects.push_back(it->second);
                 it = m_children.erase(it);
             }
@@ -56,7 +54,7 @@ public:
     void KillAll()
     {
         for (const auto& child : m_children)
-            wxProcess::Kill(int(child.first), wxSIGKILL, wxKILL_NOCHILDREN);
+            child.first->Kill();
         // A killed process is gone at once; collect it with a bound all the same.
         for (int i = 0; i < 200 && !m_children.empty(); ++i)
         {
@@ -70,30 +68,25 @@ private:
     void OnTimer(wxTimerEvent&) { Collect(); }
 
     wxTimer m_timer;
-    std::map<long, wxProcess*> m_children;
+    std::vector<std::pair<std::shared_ptr<platform::ChildProcess>, wxProcess*>> m_children;
 };
 
 ProcessWatch* g_watch = nullptr;
 } // namespace
 
-wxProcess* VeStartProcess(const wxArrayString& argv, long& pid, int* error)
+wxProcess* VeStartProcess(const platform::CommandLine& commandLine, std::shared_ptr<platform::ChildProcess>& child,
+                          int* error)
 {
-    std::vector<std::string> args;
-    for (const wxString& arg : argv)
-        args.push_back(arg.utf8_string());
     int code = 0;
-    pid = platform::StartProcess(args, code);
+    child = platform::StartProcess(commandLine, code);
     if (error)
         *error = code;
-    if (pid <= 0)
-    {
-        pid = 0;
+    if (!child)
         return nullptr;
-    }
     auto* process = new wxProcess(nullptr, wxID_ANY);
     if (!g_watch)
         g_watch = new ProcessWatch;
-    g_watch->Add(pid, process);
+    g_watch->Add(child, process);
     return process;
 }
 

@@ -3,11 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <map>
-#include <mutex>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -15,73 +12,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/processstate.h"
-
 extern char** environ;
 
 namespace platform
 {
 namespace
 {
-// A process descriptor per child, opened right after its start: a wait on it
-// reacts to the end at once and cannot meet a later process given the same
-// id. A collected child keeps its entry, without a descriptor, as ended: its
-// id may name another process by then.
-std::mutex g_mutex;
-std::map<long, int> g_pidfds;
-constexpr int Collected = -1;
-constexpr int NoDescriptor = -2; // running, but the system gave no descriptor
-
-int OpenPidfd(long pid)
+// A descriptor that becomes readable when the process ends, so a wait reacts
+// to the end at once; -1 where the kernel has none.
+int OpenProcessDescriptor(pid_t pid)
 {
 #ifdef SYS_pidfd_open
-    return int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    return int(::syscall(SYS_pidfd_open, pid, 0));
 #else
-    errno = ENOSYS;
+    (void)pid;
     return -1;
 #endif
 }
-
-void Remember(long pid, int pidfd)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    const auto [it, added] = g_pidfds.emplace(pid, pidfd);
-    if (added)
-        return;
-    if (it->second >= 0 && it->second != pidfd)
-        ::close(it->second);
-    it->second = pidfd;
-}
-
-// True when the descriptor reports the end within `timeoutMs`.
-bool PollEnd(int pidfd, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;)
-    {
-        pollfd p{pidfd, POLLIN, 0};
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        const int rc = ::poll(&p, 1, int(left > 0 ? left : 0));
-        if (rc > 0)
-            return true;
-        if (rc == 0 || errno != EINTR)
-            return false;
-    }
-}
 } // namespace
 
-long StartProcess(const std::vector<std::string>& argv, int& error)
+std::shared_ptr<ChildProcess> StartProcess(const CommandLine& commandLine, int& error)
 {
     error = 0;
-    if (argv.empty())
+    if (commandLine.empty())
     {
         error = EINVAL;
-        return 0;
+        return nullptr;
     }
     std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
+    for (const CommandItem& item : commandLine)
+        args.push_back(const_cast<char*>(item.text.c_str()));
     args.push_back(nullptr);
 
     // The child keeps no descriptor of ours beyond the standard three: a copy
@@ -108,72 +68,74 @@ long StartProcess(const std::vector<std::string>& argv, int& error)
     if (rc != 0)
     {
         error = rc;
-        return 0;
+        return nullptr;
     }
-    // Before anyone can collect it, so the descriptor is the child's; without
-    // one (an old kernel) waits look the child up by its id.
-    const int pidfd = OpenPidfd(pid);
-    Remember(pid, pidfd >= 0 ? pidfd : NoDescriptor);
-    return long(pid);
+    // Opened before anyone can collect the child, so it is this child's.
+    return std::make_shared<ChildProcess>(long(pid), nullptr, OpenProcessDescriptor(pid));
 }
 
-bool CollectProcess(long pid, int& exitCode)
+// Until it is collected here, the id stays this child's, even after its end.
+ChildProcess::~ChildProcess()
 {
-    exitCode = 0;
-    if (pid <= 0)
-        return true;
-    int status = 0;
-    pid_t rc;
-    do
-        rc = ::waitpid(pid_t(pid), &status, WNOHANG);
-    while (rc < 0 && errno == EINTR);
-    if (rc == 0)
-        return false;
-    if (rc < 0)
-    {
-        // Not (or no longer) our child: it counts as ended once it is gone.
-        exitCode = -1;
-        return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-    }
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
-    Remember(pid, Collected);
-    return true;
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
-bool AwaitProcessEnd(long pid, int timeoutMs)
+bool ChildProcess::HasEnded()
 {
-    if (pid <= 0)
-        return true;
-    int pidfd = -1;
+    int exitCode = 0;
+    return HasEnded(exitCode);
+}
+
+bool ChildProcess::HasEnded(int& exitCode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ended)
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        const auto it = g_pidfds.find(pid);
-        if (it != g_pidfds.end() && it->second == Collected)
-            return true;
-        // A copy of our own: the child may be collected, and its descriptor closed, meanwhile.
-        if (it != g_pidfds.end() && it->second >= 0)
-            pidfd = ::fcntl(it->second, F_DUPFD_CLOEXEC, 0);
-    }
-    if (pidfd < 0)
-    {
-        pidfd = OpenPidfd(pid);
-        if (pidfd < 0 && errno == ESRCH)
-            return true;
-    }
-    if (pidfd >= 0)
-    {
-        const bool ended = PollEnd(pidfd, timeoutMs);
-        ::close(pidfd);
-        return ended;
-    }
-    // No descriptor to be had: look every millisecond.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!ProcessHasEnded(pid))
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
+        int status = 0;
+        pid_t rc;
+        do
+            rc = ::waitpid(pid_t(m_id), &status, WNOHANG);
+        while (rc < 0 && errno == EINTR);
+        if (rc == 0)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_ended = true;
+        // rc < 0: someone else collected it, which ended it all the same.
+        m_exitCode = rc < 0                ? -1
+                     : WIFEXITED(status)   ? WEXITSTATUS(status)
+                     : WIFSIGNALED(status) ? -WTERMSIG(status)
+                                           : -1;
+    }
+    exitCode = m_exitCode;
+    return true;
+}
+
+bool ChildProcess::AwaitEnd(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!HasEnded())
+    {
+        const long long left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        if (m_descriptor < 0)
+        {
+            // No descriptor to be had: look every millisecond.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        pollfd p{m_descriptor, POLLIN, 0};
+        if (::poll(&p, 1, int(left)) < 0 && errno != EINTR)
+            return HasEnded();
     }
     return true;
+}
+
+void ChildProcess::Kill()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ended)
+        ::kill(pid_t(m_id), SIGKILL);
 }
 } // namespace platform

@@ -1,101 +1,86 @@
 #include "platform/childprocess.h"
 
-#include <map>
-#include <mutex>
-
-#include "platform/processstate.h"
 #include "platform/widestring_win32.h"
 
 namespace platform
 {
 namespace
 {
-// The handles of the processes we started: waiting on a handle cannot meet a
-// later process that was given the same id.
-std::mutex g_mutex;
-std::map<long, HANDLE> g_handles;
+std::wstring BuildCommandLine(const CommandLine& items)
+{
+    std::wstring line;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (i > 0)
+            line.append(size_t(items[i].blanksBefore > 0 ? items[i].blanksBefore : 1), L' ');
+        const std::wstring text = Widen(items[i].text);
+        line += items[i].path ? QuotePath(text) : QuoteArgument(text);
+    }
+    return line;
+}
 } // namespace
 
-long StartProcess(const std::vector<std::string>& argv, int& error)
+std::shared_ptr<ChildProcess> StartProcess(const CommandLine& commandLine, int& error)
 {
     error = 0;
-    if (argv.empty())
+    if (commandLine.empty())
     {
         error = ERROR_INVALID_PARAMETER;
-        return 0;
+        return nullptr;
     }
-    const std::wstring exe = Widen(argv[0]);
-    std::wstring commandLine;
-    for (const std::string& arg : argv)
-        commandLine += (commandLine.empty() ? L"" : L" ") + QuoteArgument(Widen(arg));
+    // The program named apart from the line: a path with blanks can then not
+    // be read as "C:\Program" with arguments.
+    const std::wstring exe = Widen(commandLine.front().text);
+    std::wstring line = BuildCommandLine(commandLine);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
     {
         error = int(GetLastError());
-        return 0;
+        return nullptr;
     }
     CloseHandle(info.hThread);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_handles[long(info.dwProcessId)] = info.hProcess;
-    return long(info.dwProcessId);
+    return std::make_shared<ChildProcess>(long(info.dwProcessId), info.hProcess);
 }
 
-bool CollectProcess(long pid, int& exitCode)
+// While the handle is open the system gives the id to no other process.
+ChildProcess::~ChildProcess()
 {
-    exitCode = 0;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_handles.find(pid);
-    if (it == g_handles.end())
-    {
-        exitCode = -1;
-        return ProcessHasEnded(pid);
-    }
-    if (WaitForSingleObject(it->second, 0) != WAIT_OBJECT_0)
-        return false;
-    DWORD code = 0;
-    GetExitCodeProcess(it->second, &code);
-    exitCode = int(code);
-    CloseHandle(it->second);
-    g_handles.erase(it);
-    return true;
+    CloseHandle(static_cast<HANDLE>(m_handle));
 }
-} // namespace platform
 
-namespace platform
+bool ChildProcess::HasEnded()
 {
-bool AwaitProcessEnd(long pid, int timeoutMs)
+    int exitCode = 0;
+    return HasEnded(exitCode);
+}
+
+bool ChildProcess::HasEnded(int& exitCode)
 {
-    if (pid <= 0)
-        return true;
-    HANDLE process = nullptr;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The wait, not the exit code: a process may end with the code STILL_ACTIVE.
+    if (!m_ended && WaitForSingleObject(static_cast<HANDLE>(m_handle), 0) == WAIT_OBJECT_0)
     {
-        // A copy of our own: the child may be collected, and its handle closed, meanwhile.
-        std::lock_guard<std::mutex> lock(g_mutex);
-        const auto it = g_handles.find(pid);
-        if (it != g_handles.end() &&
-            !DuplicateHandle(GetCurrentProcess(), it->second, GetCurrentProcess(), &process, SYNCHRONIZE, FALSE, 0))
-            process = nullptr;
+        DWORD code = 0;
+        GetExitCodeProcess(static_cast<HANDLE>(m_handle), &code);
+        m_exitCode = int(code);
+        m_ended = true;
     }
-    if (!process)
-        process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
-    if (!process)
-    {
-        // An id that names no process any more has ended; one we may not open is looked at now and then.
-        if (GetLastError() == ERROR_INVALID_PARAMETER)
-            return true;
-        const ULONGLONG deadline = GetTickCount64() + ULONGLONG(timeoutMs);
-        while (!ProcessHasEnded(pid))
-        {
-            if (GetTickCount64() >= deadline)
-                return false;
-            Sleep(1);
-        }
-        return true;
-    }
-    const bool ended = WaitForSingleObject(process, DWORD(timeoutMs)) == WAIT_OBJECT_0;
-    CloseHandle(process);
-    return ended;
+    exitCode = m_exitCode;
+    return m_ended;
+}
+
+bool ChildProcess::AwaitEnd(int timeoutMs)
+{
+    WaitForSingleObject(static_cast<HANDLE>(m_handle), DWORD(timeoutMs < 0 ? 0 : timeoutMs));
+    return HasEnded();
+}
+
+void ChildProcess::Kill()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ended)
+        TerminateProcess(static_cast<HANDLE>(m_handle), 9);
 }
 } // namespace platform

@@ -7,27 +7,6 @@
 
 namespace platform
 {
-bool ProcessHasEnded(long pid)
-{
-    if (pid <= 0)
-        return true;
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-    {
-        // An id that names no process any more; a process we may not open is still there.
-        return GetLastError() == ERROR_INVALID_PARAMETER;
-    }
-    // The wait, not the exit code: a process may end with the code STILL_ACTIVE.
-    bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-    if (!ended)
-    {
-        DWORD code = 0;
-        ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
-    }
-    CloseHandle(process);
-    return ended;
-}
-
 long CurrentProcessId()
 {
     return long(GetCurrentProcessId());
@@ -44,6 +23,23 @@ std::vector<std::string> CurrentProcessArguments(int, char**)
         args.push_back(Narrow(wide[i]));
     LocalFree(wide);
     return args;
+}
+
+std::string RawCommandLine()
+{
+    return Narrow(GetCommandLineW());
+}
+
+int RunEntry(int argc, char** argv, int (*narrowEntry)(int&, char**), int (*wideEntry)(int&, wchar_t**))
+{
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return narrowEntry(argc, argv);
+    // The toolkit keeps the vector for the whole run.
+    const int rc = wideEntry(count, wide);
+    LocalFree(wide);
+    return rc;
 }
 
 void KillCurrentProcess()

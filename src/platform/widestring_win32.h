@@ -27,12 +27,12 @@ inline std::string Narrow(const std::wstring& wide)
     return utf8;
 }
 
-// One element of a command line, quoted so that the C runtime splits it back
-// unchanged: backslashes count only before a quotation mark.
-inline std::wstring QuoteArgument(const std::wstring& arg)
+// One element of a command line in double quotes, whatever it holds, so that
+// the C runtime splits it back unchanged: backslashes count only before a
+// quotation mark, so those there and at the end are doubled. A Windows path
+// (no quotation mark, no backslash at its end) stands between the quotes as it is.
+inline std::wstring QuotePath(const std::wstring& arg)
 {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return arg;
     std::wstring out = L"\"";
     size_t backslashes = 0;
     for (wchar_t c : arg)
@@ -48,5 +48,14 @@ inline std::wstring QuoteArgument(const std::wstring& arg)
     }
     out.append(backslashes * 2, L'\\');
     return out + L"\"";
+}
+
+// One element of a command line, quoted only where the C runtime would
+// otherwise split it or take it apart.
+inline std::wstring QuoteArgument(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    return QuotePath(arg);
 }
 } // namespace platform

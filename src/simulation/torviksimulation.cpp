@@ -164,36 +164,43 @@ wxString TorvikSimulation::GetSimExeFilename() const
     return wxString();
 }
 
+long TorvikSimulation::GetProcessId() const
+{
+    const std::shared_ptr<platform::ChildProcess> child = std::atomic_load(&m_child);
+    return child ? child->Id() : 0;
+}
+
 wxString TorvikSimulation::GetPipeName() const
 {
     return wxString::Format("%lld", static_cast<long long>(reinterpret_cast<intptr_t>(this)));
 }
 
-wxArrayString TorvikSimulation::BuildCommandLine(const wxString& exe, const wxString& pipeName, bool withInterface,
-                                                 int32_t model, long processId, int64_t parentWindow,
-                                                 const wxString& languageCode, const wxString& datPath,
-                                                 const wxString& projectFile)
+platform::CommandLine TorvikSimulation::BuildCommandLine(const wxString& exe, const wxString& pipeName,
+                                                         bool withInterface, int32_t model, long processId,
+                                                         int64_t parentWindow, const wxString& languageCode,
+                                                         const wxString& datPath, const wxString& projectFile)
 {
-    wxArrayString argv;
-    argv.Add(exe);
-    argv.Add("ServerNr");
-    argv.Add(pipeName);
-    argv.Add("IPC-V");
-    argv.Add(wxString::Format("%i", ProtocolVersion));
+    platform::CommandLine line;
+    const auto add = [&line](const wxString& text, bool path = false) { line.push_back({text.utf8_string(), path}); };
+    add(exe, true);
+    add("ServerNr");
+    add(pipeName);
+    add("IPC-V");
+    add(wxString::Format("%i", ProtocolVersion));
     if (!withInterface)
-        argv.Add("NoGUI");
-    argv.Add("*NoInp");
-    argv.Add("Model");
-    argv.Add(wxString::Format("%i", static_cast<int>(model)));
-    argv.Add("ProcID");
-    argv.Add(wxString::Format("%ld", processId));
-    argv.Add("*ParWndH");
-    argv.Add(withInterface ? wxString::Format("%lld", static_cast<long long>(parentWindow)) : wxString("0"));
-    argv.Add("*" + languageCode.Upper());
-    // Paths go as they are, one argument each: blanks and quotes in them stay.
-    argv.Add(datPath);
-    argv.Add(projectFile);
-    return argv;
+        add("NoGUI");
+    add("*NoInp");
+    add("Model");
+    add(wxString::Format("%i", static_cast<int>(model)));
+    add("ProcID");
+    add(wxString::Format("%ld", processId));
+    add("*ParWndH");
+    add(withInterface ? wxString::Format("%lld", static_cast<long long>(parentWindow)) : wxString("0"));
+    add("*" + languageCode.Upper());
+    // One argument each, whatever they hold; "" when there is no project.
+    add(datPath, true);
+    add(projectFile, true);
+    return line;
 }
 
 void TorvikSimulation::EvaluateStartupCodes(const std::vector<int8_t>& codes, const wxString& path, int32_t canNode,
@@ -260,21 +267,21 @@ bool TorvikSimulation::Start(bool withInterface, bool noWait, const wxString& pr
 
     wxBusyCursor busy;
     wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    const wxArrayString argv = BuildCommandLine(
+    const platform::CommandLine commandLine = BuildCommandLine(
         exe, GetPipeName(), m_withInterface, m_datDatei->m_Header.m_Model, platform::CurrentProcessId(),
         m_withInterface ? VeGetNativeWindowId(top) : 0, LanguageCode(), m_datDatei->m_Path, projectFile);
 
     // A simulator that cannot be run fails this node's start, and only this
     // one's: waiting for its pipe would only delay the same message.
-    long pid = 0;
-    m_process = VeStartProcess(argv, pid);
+    std::shared_ptr<platform::ChildProcess> child;
+    m_process = VeStartProcess(commandLine, child);
     if (!m_process)
     {
         wxMessageBox(_("Ausführen der Simulation nicht möglich.") + "\n" + exe, "Kalvano", wxOK | wxICON_EXCLAMATION);
         return false;
     }
     m_process->Bind(wxEVT_END_PROCESS, &TorvikSimulation::OnEndProcess, this);
-    m_pid = pid;
+    std::atomic_store(&m_child, child);
 
     m_startFailed = false;
     m_abort = false;
@@ -619,7 +626,7 @@ void TorvikSimulation::OnEndProcess(wxProcessEvent&)
 {
     delete m_process;
     m_process = nullptr;
-    m_pid = 0;
+    std::atomic_store(&m_child, std::shared_ptr<platform::ChildProcess>());
     PostStopAll();
 }
 
@@ -682,8 +689,8 @@ void TorvikSimulation::WaitForPid(bool silent, bool fromWorker)
 {
     if (!fromWorker)
         DetachProcess();
-    const long pid = m_pid;
-    if (pid <= 0)
+    const std::shared_ptr<platform::ChildProcess> child = std::atomic_load(&m_child);
+    if (!child)
         return;
     // The wait ends the moment the process does: the program's end waits for
     // the last of its simulators, and some take a while to end.
@@ -696,7 +703,7 @@ void TorvikSimulation::WaitForPid(bool silent, bool fromWorker)
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const int ms = int(std::max<long long>(0, left.count()));
-        ended = platform::AwaitProcessEnd(pid, fromWorker ? std::min(ms, AbortCheckMs) : ms);
+        ended = child->AwaitEnd(fromWorker ? std::min(ms, AbortCheckMs) : ms);
         if (ended || ms == 0)
             break;
     }
@@ -704,7 +711,7 @@ void TorvikSimulation::WaitForPid(bool silent, bool fromWorker)
     {
         if (!silent)
             wxMessageBox(_("Fehler beim Beenden der Simulation."), "Kalvano", wxOK | wxICON_EXCLAMATION);
-        wxProcess::Kill(static_cast<int>(pid), wxSIGKILL, wxKILL_NOCHILDREN);
+        child->Kill();
     }
-    m_pid = 0;
+    std::atomic_store(&m_child, std::shared_ptr<platform::ChildProcess>());
 }

@@ -14,6 +14,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "platform/childprocess.h"
 #include "simulation/simgroup.h"
 
 class DatDatei;
@@ -62,7 +63,7 @@ public:
     wxString GetSimExeFilename() const;
     wxString GetPipeName() const;
     // The simulator's process id while one is known, else 0.
-    long GetProcessId() const { return m_pid; }
+    long GetProcessId() const;
 
     // The value groups the simulator reported; the GUI thread uses them only
     // once the session is active.
@@ -77,12 +78,12 @@ public:
     static Einheit SimUnitToReglerUnit(int32_t simUnit);
     static KestrelSimEinheit ReglerUnitToSimUnit(Einheit einheit);
 
-    // The simulator's argument vector; `parentWindow` is the main window's id
+    // The simulator's command line; `parentWindow` is the main window's id
     // when the operating interface is wanted.
-    static wxArrayString BuildCommandLine(const wxString& exe, const wxString& pipeName, bool withInterface,
-                                          int32_t model, long processId, int64_t parentWindow,
-                                          const wxString& languageCode, const wxString& datPath,
-                                          const wxString& projectFile);
+    static platform::CommandLine BuildCommandLine(const wxString& exe, const wxString& pipeName, bool withInterface,
+                                                  int32_t model, long processId, int64_t parentWindow,
+                                                  const wxString& languageCode, const wxString& datPath,
+                                                  const wxString& projectFile);
 
     // Turns the codes of the start-up check into the error text E and the
     // warning text W (both trimmed at the end).
@@ -125,7 +126,7 @@ private:
     wxTimer m_timer;
     std::unique_ptr<VePipeClient> m_ipcClient;
     wxProcess* m_process = nullptr;
-    std::atomic<long> m_pid{0};
+    std::shared_ptr<platform::ChildProcess> m_child; // the worker reads it too: atomic_load/atomic_store
     DatDatei* m_datDatei;
 
     SimGroups m_groups;

@@ -30,23 +30,26 @@ TorvikVisuSimulation::~TorvikVisuSimulation()
     Stop(true);
 }
 
-wxArrayString TorvikVisuSimulation::BuildCommandLine(const wxString& exe, const wxString& serverNr, long processId,
-                                                     const wxString& languageCode, long long parentWindow,
-                                                     const wxString& projectFile)
+platform::CommandLine TorvikVisuSimulation::BuildCommandLine(const wxString& exe, const wxString& serverNr,
+                                                             long processId, const wxString& languageCode,
+                                                             long long parentWindow, const wxString& projectFile)
 {
-    wxArrayString argv;
-    argv.Add(exe);
-    argv.Add("*DummyNode");
-    argv.Add("ServerNr");
-    argv.Add(serverNr);
-    argv.Add("*NoInp");
-    argv.Add("ProcID");
-    argv.Add(wxString::Format("%ld", processId));
-    argv.Add("*" + languageCode.Upper());
-    argv.Add("*ParWndH");
-    argv.Add(wxString::Format("%lld", parentWindow));
-    argv.Add(projectFile);
-    return argv;
+    platform::CommandLine line;
+    const auto add = [&line](const wxString& text, bool path = false, int blanksBefore = 1) {
+        line.push_back({text.utf8_string(), path, blanksBefore});
+    };
+    add(exe, true);
+    add("*DummyNode");
+    add("ServerNr");
+    add(serverNr);
+    add("*NoInp", false, 2); // as the simulators have always been started
+    add("ProcID");
+    add(wxString::Format("%ld", processId));
+    add("*" + languageCode.Upper());
+    add("*ParWndH");
+    add(wxString::Format("%lld", parentWindow));
+    add(projectFile, true);
+    return line;
 }
 
 bool TorvikVisuSimulation::Start(const wxString& projectFile)
@@ -65,13 +68,11 @@ bool TorvikVisuSimulation::Start(const wxString& projectFile)
     m_isActive = true;
     wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     const wxString language = ProgramConfig::Exists() ? ProgramConfig::Get()->GetLanguageIso639() : wxString("de");
-    const wxArrayString argv = BuildCommandLine(
+    const platform::CommandLine commandLine = BuildCommandLine(
         exe, wxString::Format("%lld", static_cast<long long>(reinterpret_cast<intptr_t>(this))),
         platform::CurrentProcessId(), language, static_cast<long long>(VeGetNativeWindowId(top)), projectFile);
     // Not started: the session counts as active until Stop all the same.
-    long pid = 0;
-    m_process = VeStartProcess(argv, pid);
-    m_pid = pid;
+    m_process = VeStartProcess(commandLine, m_child);
     if (m_process)
         m_process->Bind(wxEVT_END_PROCESS, &TorvikVisuSimulation::OnEndProcess, this);
 
@@ -90,23 +91,24 @@ void TorvikVisuSimulation::Stop(bool silent)
         // Without a handler the toolkit deletes the object itself when the process ends.
         m_process->Unbind(wxEVT_END_PROCESS, &TorvikVisuSimulation::OnEndProcess, this);
         m_process = nullptr;
-        const long pid = m_pid;
-        platform::CloseProcessWindow(pid, "Simulator");
+        // Held, the process keeps its id: the window searched for by it is its own.
+        const std::shared_ptr<platform::ChildProcess> child = m_child;
+        platform::CloseProcessWindow(child->Id(), "Simulator");
         bool ended = false;
         for (int i = 0; i < CloseWaitRounds && !ended; ++i)
         {
             wxMilliSleep(50);
             wxSafeYield(nullptr, false);
-            ended = platform::ProcessHasEnded(pid);
+            ended = child->HasEnded();
         }
         if (!ended)
         {
             if (!silent)
                 wxMessageBox(_("Fehler beim Beenden der Simulation."), "Kalvano", wxOK | wxICON_EXCLAMATION);
-            wxProcess::Kill(static_cast<int>(pid), wxSIGKILL, wxKILL_NOCHILDREN);
+            child->Kill();
         }
     }
-    m_pid = 0;
+    m_child.reset();
     m_isActive = false;
 }
 
@@ -114,7 +116,7 @@ void TorvikVisuSimulation::OnEndProcess(wxProcessEvent&)
 {
     delete m_process;
     m_process = nullptr;
-    m_pid = 0;
+    m_child.reset();
     m_isActive = false;
     if (auto* frame = dynamic_cast<MyMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
     {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/event.h>
 #include <wx/string.h>
+
+#include "platform/childprocess.h"
 
 class wxProcess;
 class wxProcessEvent;
@@ -20,18 +24,18 @@ public:
     bool IsActive() const { return m_isActive; }
 
     // The simulator's process id while it runs, else 0.
-    long GetProcessId() const { return m_pid; }
+    long GetProcessId() const { return m_child ? m_child->Id() : 0; }
 
-    static wxArrayString BuildCommandLine(const wxString& exe, const wxString& serverNr, long processId,
-                                          const wxString& languageCode, long long parentWindow,
-                                          const wxString& projectFile);
+    static platform::CommandLine BuildCommandLine(const wxString& exe, const wxString& serverNr, long processId,
+                                                  const wxString& languageCode, long long parentWindow,
+                                                  const wxString& projectFile);
 
 private:
     void OnEndProcess(wxProcessEvent& event);
 
     bool m_isActive = false;
     wxProcess* m_process = nullptr;
-    long m_pid = 0;
+    std::shared_ptr<platform::ChildProcess> m_child;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(TorvikVisuSimulation);
 };

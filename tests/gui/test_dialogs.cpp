@@ -2,8 +2,12 @@
 #include <chrono>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -91,6 +95,46 @@ TEST(AboutDialog, IsCentredOnTheScreenNotOnTheMainWindow)
         const wxRect r = dlg.GetScreenRect();
         EXPECT_NEAR(r.x + r.width / 2, screen.x + screen.width / 2, 2);
         EXPECT_NEAR(r.y + r.height / 2, screen.y + screen.height / 2, 2);
+        dlg.Hide();
+    }
+    ProgramConfig::Destroy();
+}
+
+// Run on scaled displays too (GDK_SCALE=2; on Windows 125, 150 and 200 %):
+// the icon is drawn at 32 logical pixels, which at 125 % and 175 % is no size
+// the icon has (the next larger is scaled down), and nothing is cut off.
+TEST(AboutDialog, IconAtItsDisplaySizeAndNothingCutOff)
+{
+    ProgramConfig::Create();
+    {
+        Parent parent;
+        DialogAbout dlg(parent.frame);
+        dlg.Show();
+        ASSERT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }, 5s));
+        const wxSize iconSize = dlg.FromDIP(wxSize(32, 32));
+        const int pixels = wxRound(32 * dlg.GetDPIScaleFactor());
+        const wxRect area(dlg.GetClientSize());
+        int icons = 0;
+        for (wxWindow* child : dlg.GetChildren())
+        {
+            const std::string what =
+                (wxString(child->GetClassInfo()->GetClassName()) + " " + child->GetLabel()).utf8_string();
+            EXPECT_TRUE(area.Contains(child->GetRect())) << what << " outside the dialog";
+            if (auto* icon = dynamic_cast<wxStaticBitmap*>(child))
+            {
+                ++icons;
+                EXPECT_EQ(icon->GetBitmap().GetSize(), wxSize(pixels, pixels)) << "the display's own pixels";
+                EXPECT_EQ(icon->GetSize(), iconSize);
+            }
+            else if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child) ||
+                     dynamic_cast<wxHyperlinkCtrl*>(child))
+            {
+                const wxSize best = child->GetBestSize();
+                EXPECT_GE(child->GetSize().x, best.x) << what;
+                EXPECT_GE(child->GetSize().y, best.y) << what;
+            }
+        }
+        EXPECT_EQ(icons, 2);
         dlg.Hide();
     }
     ProgramConfig::Destroy();

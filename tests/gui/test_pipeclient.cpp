@@ -41,8 +41,11 @@ protected:
         EXPECT_EQ(platform::PreparePipeFolder(PipeFolder().utf8_string(), platform::CurrentUserId()),
                   platform::PipeFolderStatus::Ok);
         const wxString exe = SimulatorExecutable("Kestrel-Simulator");
-        const wxArrayString argv = TorvikSimulation::BuildCommandLine(exe, name, false, 0, wxGetProcessId(), 0, "DE",
-                                                                      MakeDat(name + ".dat", DevKestrel, scenario), "");
+        const platform::CommandLine line = TorvikSimulation::BuildCommandLine(
+            exe, name, false, 0, wxGetProcessId(), 0, "DE", MakeDat(name + ".dat", DevKestrel, scenario), "");
+        std::vector<wxString> argv;
+        for (const platform::CommandItem& item : line)
+            argv.push_back(wxString::FromUTF8(item.text));
         std::vector<const wchar_t*> args;
         for (const wxString& a : argv)
             args.push_back(a.wc_str());

@@ -269,6 +269,18 @@ TEST_F(SimSessionTest, PathsWithBlanksAndQuotesArriveUnchanged)
         EXPECT_NE(log.find(line), std::string::npos) << line << "in:\n" << log;
     }
     EXPECT_EQ(log.find("ARG 16 "), std::string::npos) << "no argument more";
+    // Where the simulator gets one line of text (Windows), both paths stand in quotes.
+    const size_t raw = log.find("CMDLINE [");
+    if (raw != std::string::npos)
+    {
+        const size_t serverNr = log.find("ARG 2 [");
+        ASSERT_NE(serverNr, std::string::npos);
+        const std::string pipe = log.substr(serverNr + 7, log.find(']', serverNr) - serverNr - 7);
+        EXPECT_EQ(log.substr(raw + 9, log.find("]\n", raw) - raw - 9),
+                  "\"" + exe + "\" ServerNr " + pipe + " IPC-V 3 NoGUI *NoInp Model 0 ProcID " +
+                      std::to_string(wxGetProcessId()) + " *ParWndH 0 *DE \"" + datPath.utf8_string() + "\" \"" +
+                      project.utf8_string() + "\"");
+    }
     // The start-up exchange: check, structure, descriptions.
     EXPECT_NE(log.find("RECV 12\nRECV 16\nRECV 17\n"), std::string::npos) << log;
 }

@@ -7,6 +7,7 @@
 #include <wx/button.h>
 
 #include "components/vetranslate.h"
+#include "components/vewindowhandle.h"
 #include "config/programconfig.h"
 #include "datdateienmgr.h"
 #include "dialoghook.h"
@@ -80,6 +81,18 @@ TEST_F(VisuTest, CommandLineAndDoubleStart)
                             "ARG 8 [*ParWndH]"})
         EXPECT_NE(log.find(arg), std::string::npos) << arg << "\n" << log;
     EXPECT_NE(log.find("ARG 10 [" + project.utf8_string() + "]"), std::string::npos) << log;
+    // Where the simulator gets one line of text (Windows): two blanks before
+    // *NoInp, the program and the project in quotes.
+    const size_t raw = log.find("CMDLINE [");
+    if (raw != std::string::npos)
+    {
+        const std::string line = log.substr(raw + 9, log.find("]\n", raw) - raw - 9);
+        const std::string exe = SimulatorExecutable("Kestrel-Simulator").utf8_string();
+        const std::string window = std::to_string(VeGetNativeWindowId(wxTheApp->GetTopWindow()));
+        EXPECT_EQ(line, "\"" + exe + "\" *DummyNode ServerNr " + std::to_string(reinterpret_cast<intptr_t>(&Visu())) +
+                            "  *NoInp ProcID " + std::to_string(wxGetProcessId()) + " *DE *ParWndH " + window + " \"" +
+                            project.utf8_string() + "\"");
+    }
 
     EXPECT_FALSE(Visu().Start(project)) << "one at a time";
     const auto asserts = TakeAssertions();

@@ -1,9 +1,10 @@
 // The program on Windows as the design tool sees it: Kalvano.exe started with
 // function-data files finds its simulators (sim\ beside it, or the install
 // location in the registry), talks to them over named pipes, and ends with
-// its window, leaving no simulator behind. Nothing here looks inside the
-// process: windows are found and answered through the window system, as a
-// user would, and the simulators' logs tell what reached them.
+// its window, leaving no simulator behind; the same with folder names in any
+// script and on scaled displays. Nothing here looks inside the process:
+// windows are found and answered through the window system, as a user would,
+// and the simulators' logs tell what reached them.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -16,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -239,6 +242,51 @@ bool InstallEntryExists(HKEY root)
     return true;
 }
 
+// A value of the current user's registry for one test: set, and put back as
+// it was when the test ends.
+class UserRegistryValue
+{
+public:
+    UserRegistryValue(const wchar_t* key, const wchar_t* name) : m_key(key), m_name(name)
+    {
+        DWORD bytes = 0;
+        m_existed = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY | RRF_NOEXPAND, &m_type, nullptr, &bytes) ==
+                    ERROR_SUCCESS;
+        if (m_existed)
+        {
+            m_old.resize(bytes);
+            RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY | RRF_NOEXPAND, &m_type, m_old.data(), &bytes);
+            m_old.resize(bytes);
+        }
+    }
+    ~UserRegistryValue()
+    {
+        if (m_existed)
+            RegSetKeyValueW(HKEY_CURRENT_USER, m_key.c_str(), m_name.c_str(), m_type, m_old.data(),
+                            DWORD(m_old.size()));
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, m_key.c_str(), m_name.c_str());
+    }
+    UserRegistryValue(const UserRegistryValue&) = delete;
+    UserRegistryValue& operator=(const UserRegistryValue&) = delete;
+
+    bool Set(DWORD type, const void* data, DWORD bytes)
+    {
+        return RegSetKeyValueW(HKEY_CURRENT_USER, m_key.c_str(), m_name.c_str(), type, data, bytes) == ERROR_SUCCESS;
+    }
+
+private:
+    std::wstring m_key;
+    std::wstring m_name;
+    bool m_existed = false;
+    DWORD m_type = 0;
+    std::vector<BYTE> m_old;
+};
+
+// Folder names outside every legacy code page: Polish (not in 1252), Greek and Cyrillic.
+const char* const kPolishFolder = "Prüfstand-Łódź";
+const char* const kGreekCyrillicFolder = "Σταθμός Стенд";
+
 // One reference simulator's view of what it was sent (its scenario's log=1).
 std::vector<std::string> LogLines(const fs::path& datFile)
 {
@@ -253,6 +301,96 @@ size_t CountLines(const fs::path& datFile, const std::string& wanted)
 {
     const auto lines = LogLines(datFile);
     return size_t(std::count(lines.begin(), lines.end(), wanted));
+}
+
+// The log's line that starts with `prefix`, without the prefix; empty when none does.
+std::string LogValue(const fs::path& datFile, const std::string& prefix)
+{
+    for (const std::string& line : LogLines(datFile))
+        if (line.rfind(prefix, 0) == 0)
+            return line.substr(prefix.size());
+    return std::string();
+}
+
+// The text of a settings file, line ends as LF.
+std::string SettingsText(const fs::path& ini)
+{
+    std::string text = ReadAll(ini);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// What a display-scaled window must measure: `logical` pixels at `dpi`.
+int Scaled(int logical, int dpi)
+{
+    return int(std::lround(logical * dpi / 96.0));
+}
+
+RECT ScreenRectOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// The visible windows below `top` that lie outside their parent's client
+// area; the content of scrolling windows is left out (it may lie outside and
+// be scrolled to). Whether texts fit their controls is seen from inside
+// (the GUI tests on scaled displays): fonts cannot be measured from here.
+std::vector<std::string> ClippedWindows(HWND top)
+{
+    std::vector<std::string> clipped;
+    for (HWND child : Children(top))
+    {
+        if (!IsWindowVisible(child))
+            continue;
+        const HWND parent = GetParent(child);
+        bool scrolled = false;
+        for (HWND p = parent; p && p != top; p = GetParent(p))
+            scrolled = scrolled || (GetWindowLongW(p, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0;
+        if (scrolled)
+            continue;
+        RECT area{};
+        GetClientRect(parent, &area);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&area), 2);
+        const RECT r = ScreenRectOf(child);
+        if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom)
+            clipped.push_back(Narrow(ClassOf(child)) + " \"" + Narrow(TextOf(child)) + "\" outside its parent");
+    }
+    return clipped;
+}
+
+// The texts of the visible static texts below `top`.
+std::vector<std::string> StaticTexts(HWND top)
+{
+    std::vector<std::string> texts;
+    for (HWND child : ChildrenOfClass(top, L"Static"))
+        if (IsWindowVisible(child))
+            texts.push_back(Narrow(TextOf(child)));
+    return texts;
+}
+
+// Opens the About dialog as the keyboard does: Alt+H, then Enter on the
+// menu's one item once the menu shows. (Menus belong to their process under
+// Wine: they cannot be read from here.) Returns the dialog, or null.
+HWND OpenAbout(HWND main, DWORD pid)
+{
+    const auto find = [pid](bool (*match)(HWND))
+    {
+        for (HWND w : WindowsOf(pid))
+            if (match(w))
+                return w;
+        return HWND(nullptr);
+    };
+    const auto menu = [](HWND w) { return ClassOf(w) == L"#32768"; };
+    const auto dialog = [](HWND w) { return TextOf(w) == L"Info"; };
+    PostMessageW(main, WM_SYSCOMMAND, SC_KEYMENU, 'h');
+    if (!WaitFor([&] { return find(menu) != nullptr; }, 10s))
+        return nullptr;
+    PostMessageW(main, WM_KEYDOWN, VK_RETURN, 1);
+    HWND about = nullptr;
+    WaitFor([&] { return (about = find(dialog)) != nullptr; }, 10s);
+    return about;
 }
 
 // Kalvano.exe started as its own process from a program folder of the
@@ -288,6 +426,7 @@ protected:
         m_children.clear();
         if (m_wroteInstallEntry)
             RegDeleteKeyExW(HKEY_CURRENT_USER, kUninstallKey, KEY_WOW64_32KEY, 0);
+        m_registry.clear();
         std::error_code ignored;
         if (!HasFailure())
             fs::remove_all(m_root, ignored);
@@ -307,20 +446,24 @@ protected:
         std::replace(s.begin(), s.end(), ';', '\n');
         contents.data += s + "\n";
         contents.padChar = '\n';
-        const fs::path path = m_root / name;
+        const fs::path path = m_root / fs::u8path(name);
+        fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << BuildDatFile(contents);
         return path;
     }
 
-    // A copy of the program with its catalogues, the given simulators in
-    // sim\ (none: no sim\ at all) and its settings beside it.
-    fs::path ProgramWithSimulators(const std::vector<std::string>& baseNames)
+    // A copy of the program with its catalogues in `folder` below the test's
+    // root, the given simulators in sim\ (none: no sim\ at all) and, unless
+    // told otherwise, its settings beside it.
+    fs::path ProgramWithSimulators(const std::vector<std::string>& baseNames, const std::string& folder = "Kalvano",
+                                   bool settingsBeside = true)
     {
-        const fs::path dir = m_root / "Kalvano";
+        const fs::path dir = m_root / fs::u8path(folder);
         fs::create_directories(dir);
         fs::copy_file(OwnFolder() / "Kalvano.exe", dir / "Kalvano.exe");
         fs::copy(OwnFolder() / "lang", dir / "lang", fs::copy_options::recursive);
-        std::ofstream(dir / "UseLocalCfg.ini");
+        if (settingsBeside)
+            std::ofstream(dir / "UseLocalCfg.ini");
         for (const std::string& base : baseNames)
         {
             fs::create_directories(dir / "sim");
@@ -330,9 +473,9 @@ protected:
     }
 
     // The simulators in a folder of their own, named in the user's install entry.
-    fs::path InstalledSimulators(const std::vector<std::string>& baseNames)
+    fs::path InstalledSimulators(const std::vector<std::string>& baseNames, const std::string& folder)
     {
-        const fs::path dir = m_root / "Torvik Simulator";
+        const fs::path dir = m_root / fs::u8path(folder);
         fs::create_directories(dir);
         for (const std::string& base : baseNames)
             fs::copy_file(OwnFolder() / "sim" / (base + ".exe"), dir / (base + ".exe"));
@@ -366,6 +509,13 @@ protected:
         m_created = CreationTime(m_process);
         m_started = steady_clock::now();
         StartAnswering();
+    }
+
+    // Sets a value of the current user's registry until the test ends.
+    void SetUserValue(const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD bytes)
+    {
+        m_registry.push_back(std::make_unique<UserRegistryValue>(key, name));
+        ASSERT_TRUE(m_registry.back()->Set(type, data, bytes));
     }
 
     // Message boxes are confirmed as soon as they show (and remembered); the
@@ -515,15 +665,57 @@ protected:
         PostMessageW(fields.front(), WM_CHAR, VK_RETURN, 1);
     }
 
-    // The simulator of `dat` was started as `exe`.
-    void ExpectStartedAs(const fs::path& dat, const fs::path& exe)
+    // The simulator of `dat` was started as `exe`, and its command line is
+    // the one the simulators expect, both paths in quotes (an empty pair for
+    // no project), every letter as it was.
+    void ExpectStartedAs(const fs::path& dat, const fs::path& exe, const fs::path& project = fs::path(),
+                         const std::string& language = "DE")
     {
         ASSERT_TRUE(WaitFor([&] { return CountLines(dat, "CONNECTED") == 1; }, 20s)) << dat.u8string();
-        const auto lines = LogLines(dat);
-        const auto arg0 = std::find_if(lines.begin(), lines.end(),
-                                       [](const std::string& line) { return line.rfind("ARG 0 ", 0) == 0; });
-        ASSERT_NE(arg0, lines.end());
-        EXPECT_EQ(*arg0, "ARG 0 [" + exe.u8string() + "]");
+        EXPECT_EQ(LogValue(dat, "ARG 0 "), "[" + exe.u8string() + "]");
+        EXPECT_EQ(LogValue(dat, "ARG 14 "), "[" + dat.u8string() + "]");
+        EXPECT_EQ(LogValue(dat, "ARG 15 "), "[" + project.u8string() + "]");
+        const std::string serverNr = LogValue(dat, "ARG 2 ");
+        ASSERT_GT(serverNr.size(), 2u);
+        EXPECT_EQ(LogValue(dat, "CMDLINE "),
+                  "[\"" + exe.u8string() + "\" ServerNr " + serverNr.substr(1, serverNr.size() - 2) +
+                      " IPC-V 3 NoGUI *NoInp Model 0 ProcID " + std::to_string(m_pid) + " *ParWndH 0 *" + language +
+                      " \"" + dat.u8string() + "\" \"" + project.u8string() + "\"]");
+    }
+
+    // The start is over and the main window alone, at the size a first start
+    // gives it at `dpi`.
+    HWND FirstStartWindow(int dpi)
+    {
+        const HWND main = MainWindowAlone();
+        EXPECT_NE(main, nullptr) << "the start never ended";
+        if (main)
+        {
+            const RECT r = ScreenRectOf(main);
+            EXPECT_EQ(r.right - r.left, Scaled(700, dpi));
+            EXPECT_EQ(r.bottom - r.top, Scaled(500, dpi));
+        }
+        return main;
+    }
+
+    // The next start of the same program (same folder, same registry values).
+    void ResetKeepingProgram()
+    {
+        StopAnswering();
+        for (const auto& child : m_children)
+            CloseHandle(child.second);
+        m_children.clear();
+        if (m_process)
+        {
+            CloseHandle(m_process);
+            m_process = nullptr;
+        }
+        m_pid = 0;
+        m_exitCode = 0;
+        m_answered.clear();
+        m_messages.clear();
+        m_windowSeen = false;
+        m_windowLastSeenNs = 0;
     }
 
     // A fresh scratch folder and process, for the next run inside one test.
@@ -550,6 +742,7 @@ protected:
     }
 
     fs::path m_root;
+    std::vector<std::unique_ptr<UserRegistryValue>> m_registry; // put back before the files go
     HANDLE m_process = nullptr;
     DWORD m_pid = 0;
     unsigned long long m_created = 0;
@@ -596,13 +789,14 @@ TEST_F(Lifecycle, SimulatorsBesideTheProgram)
 }
 
 // No sim\ beside the program: the simulators come from the folder the
-// package's install entry names.
+// package's install entry names, a name outside the legacy code page.
 TEST_F(Lifecycle, SimulatorsFromTheInstallLocation)
 {
     if (InstallEntryExists(HKEY_CURRENT_USER) || InstallEntryExists(HKEY_LOCAL_MACHINE))
         GTEST_SKIP() << "a simulator package is installed here";
     const fs::path program = ProgramWithSimulators({});
-    const fs::path installed = InstalledSimulators({"Kestrel-Simulator", "Heron-Simulator"});
+    const fs::path installed =
+        InstalledSimulators({"Kestrel-Simulator", "Heron-Simulator"}, std::string("Torvik Simulator ") + kPolishFolder);
     const fs::path kestrel = Dat("kestrel.dat", "", "87");
     const fs::path heron = Dat("heron.dat", "", "88");
     Start(program, {kestrel, heron});
@@ -671,5 +865,163 @@ TEST_F(Lifecycle, HelpShowsTheUsage)
     const std::vector<std::string> messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("file to load"), std::string::npos) << messages[0];
+}
+} // namespace
+
+namespace
+{
+// Every name outside the legacy code page: the program with sim\ and lang\ in
+// such a folder, function-data files and the project in others. Both paths
+// reach each simulator unchanged and in quotes; the catalogue beside the
+// program is found (Polish); the settings beside it are written back.
+TEST_F(Lifecycle, NamesOutsideTheLegacyCodePage)
+{
+    const std::string folder = std::string(kPolishFolder) + "\\Kalvano";
+    const fs::path program = ProgramWithSimulators({"Kestrel-Simulator", "Wren-Simulator"}, folder);
+    std::ofstream(program.parent_path() / "Kalvano.ini", std::ios::binary) << "[Sprache]\nLang=pl\n";
+    const fs::path kestrel = Dat(std::string(kPolishFolder) + "\\kessel.dat", "", "87");
+    const fs::path wren = Dat(std::string(kGreekCyrillicFolder) + "\\Wärmepumpe Süd.dat", "", "89");
+    const fs::path project = m_root / fs::u8path("Anlage Süd") / fs::u8path("Anlage Süd.tvd");
+    fs::create_directories(project.parent_path());
+    std::ofstream(project) << "Projekt";
+    Start(program, {kestrel, wren, project});
+    const HWND main = MainWindowAlone();
+    ASSERT_NE(main, nullptr) << "the start never ended";
+    ExpectStartedAs(kestrel, program.parent_path() / "sim" / "Kestrel-Simulator.exe", project, "PL");
+    ExpectStartedAs(wren, program.parent_path() / "sim" / "Wren-Simulator.exe", project, "PL");
+
+    const std::vector<std::string> texts = StaticTexts(main);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("Typ urządzenia: ", 0) == 0; }))
+        << "the information page in Polish, from the catalogue beside the program";
+    ShowFirstValueList(main);
+    ExpectValuesKeepComing(kestrel);
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ExpectCleanEnd(60s, "closed by the user");
+    EXPECT_EQ(Messages(), std::vector<std::string>());
+    const std::string settings = SettingsText(program.parent_path() / "Kalvano.ini");
+    EXPECT_EQ(settings.rfind("[Sprache]\nLang=pl\n[Window/MainFrame]\n", 0), 0u) << settings;
+}
+
+// Without UseLocalCfg.ini the settings go below the user's application data,
+// here a folder whose name no legacy code page holds.
+TEST_F(Lifecycle, SettingsBelowApplicationDataOfAnyName)
+{
+    const fs::path appData = m_root / fs::u8path(std::string(kGreekCyrillicFolder) + " " + kPolishFolder) / "AppData";
+    fs::create_directories(appData);
+    const std::wstring value = appData.wstring();
+    SetUserValue(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", L"AppData",
+                 REG_EXPAND_SZ, value.c_str(), DWORD((value.size() + 1) * sizeof(wchar_t)));
+    const fs::path program = ProgramWithSimulators({"Kestrel-Simulator"}, "Kalvano", false);
+    const fs::path kestrel = Dat("kessel.dat", "", "87");
+    Start(program, {kestrel});
+    const HWND main = MainWindowAlone();
+    ASSERT_NE(main, nullptr) << "the start never ended";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ExpectCleanEnd(60s, "closed by the user");
+    const fs::path ini = appData / "Velunaria Regelsysteme" / "Kalvano" / "Kalvano.ini";
+    EXPECT_EQ(SettingsText(ini).rfind("[Sprache]\nLang=de\n[Window/MainFrame]\n", 0), 0u) << ini.u8string();
+    EXPECT_FALSE(fs::exists(program.parent_path() / "Kalvano.ini"));
+}
+
+// Scaled displays (the user's LogPixels, read by every process as it
+// starts): a first start opens at 700 x 500 logical pixels, the file keeps
+// sizes in logical pixels, and nothing in the windows is cut off.
+TEST_F(Lifecycle, ScaledDisplays)
+{
+    // Our own measurements in physical pixels, whatever the program declares.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    for (const int dpi : {120, 144, 192})
+    {
+        SCOPED_TRACE("LogPixels " + std::to_string(dpi));
+        const DWORD logPixels = DWORD(dpi);
+        SetUserValue(L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &logPixels, sizeof logPixels);
+        const fs::path program = ProgramWithSimulators({"Kestrel-Simulator"});
+        const fs::path ini = program.parent_path() / "Kalvano.ini";
+        const fs::path kestrel = Dat("kessel.dat", "", "87");
+        Start(program, {kestrel});
+        HWND main = FirstStartWindow(dpi);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(ClippedWindows(main), std::vector<std::string>());
+
+        // The About dialog's icon is drawn at 32 logical pixels, between
+        // the sizes the icon has.
+        const HWND about = OpenAbout(main, m_pid);
+        ASSERT_NE(about, nullptr) << "the About dialog did not open";
+        std::vector<std::string> icons;
+        for (HWND child : ChildrenOfClass(about, L"Static"))
+        {
+            const LONG type = GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK;
+            if (type == SS_BITMAP || type == SS_ICON)
+            {
+                const RECT r = ScreenRectOf(child);
+                icons.push_back(std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
+            }
+        }
+        const std::string iconSize = std::to_string(Scaled(32, dpi)) + "x" + std::to_string(Scaled(32, dpi));
+        EXPECT_EQ(icons, std::vector<std::string>(2, iconSize));
+        EXPECT_EQ(ClippedWindows(about), std::vector<std::string>());
+        PostMessageW(about, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }, 10s));
+
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ExpectCleanEnd(60s, "first start");
+        EXPECT_EQ(SettingsText(ini),
+                  "[Sprache]\nLang=de\n[Window/MainFrame]\nx=0\ny=0\nwidth=700\nheight=500\nbMax=0\n");
+        if (HasFailure())
+            return;
+
+        if (dpi == 120)
+        {
+            // Resized by the user to 1000 x 750 at 125 %: stored as 800 x 600,
+            // and opened at 1000 x 750 again.
+            ResetKeepingProgram();
+            Start(program, {kestrel});
+            main = FirstStartWindow(dpi);
+            ASSERT_NE(main, nullptr);
+            SetWindowPos(main, nullptr, 0, 0, 1000, 750, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ASSERT_TRUE(WaitFor([&] { return ScreenRectOf(main).right - ScreenRectOf(main).left == 1000; }, 5s));
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            ExpectCleanEnd(60s, "resized");
+            EXPECT_NE(SettingsText(ini).find("width=800\nheight=600\nbMax=0\n"), std::string::npos)
+                << SettingsText(ini);
+            ResetKeepingProgram();
+            Start(program, {kestrel});
+            main = MainWindowAlone();
+            ASSERT_NE(main, nullptr);
+            EXPECT_EQ(ScreenRectOf(main).right - ScreenRectOf(main).left, 1000);
+            EXPECT_EQ(ScreenRectOf(main).bottom - ScreenRectOf(main).top, 750);
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            ExpectCleanEnd(60s, "opened as resized");
+        }
+        if (dpi == 144)
+        {
+            // Closed maximised at 150 % after a start that loaded 700 x 500:
+            // the file holds 700 x 500 again, and the next start is maximised.
+            ResetKeepingProgram();
+            Start(program, {kestrel});
+            main = FirstStartWindow(dpi);
+            ASSERT_NE(main, nullptr);
+            ShowWindow(main, SW_MAXIMIZE);
+            ASSERT_TRUE(WaitFor([&] { return IsZoomed(main) != FALSE; }, 5s));
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            ExpectCleanEnd(60s, "maximised");
+            EXPECT_NE(SettingsText(ini).find("width=700\nheight=500\nbMax=1\n"), std::string::npos)
+                << SettingsText(ini);
+            ResetKeepingProgram();
+            Start(program, {kestrel});
+            main = MainWindowAlone();
+            ASSERT_NE(main, nullptr);
+            EXPECT_TRUE(IsZoomed(main));
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            ExpectCleanEnd(60s, "opened maximised");
+            EXPECT_NE(SettingsText(ini).find("width=700\nheight=500\nbMax=1\n"), std::string::npos)
+                << SettingsText(ini);
+        }
+        if (HasFailure())
+            return;
+        Reset();
+    }
 }
 } // namespace

@@ -261,75 +261,109 @@ void AbortFromAnotherThread()
     CHECK(server.WaitEnd(PeerStartMs, code));
 }
 
-void ProcessState()
+// The child side of "child process": ends with the code given by the second
+// argument once the file named by the first exists (after 60 s at the latest).
+int WaitForFile(char** argv)
 {
-    g_case = "process state";
-    CHECK(!platform::ProcessHasEnded(platform::CurrentProcessId()));
-    CHECK(platform::ProcessHasEnded(0));
-
-    const std::string path = NewPipePath();
-    Peer server;
-    CHECK(server.StartPipeServer(path, "silent"));
-    CHECK(!platform::ProcessHasEnded(server.Pid()));
-    platform::PipeSocket socket;
-    CHECK(ConnectWithin(socket, path, PeerStartMs));
-    CHECK(!platform::ProcessHasEnded(server.Pid()));
-    socket.Close(); // the server ends when its client goes
-
-    const long long deadline = NowMs() + PeerStartMs;
-    while (!platform::ProcessHasEnded(server.Pid()) && NowMs() < deadline)
+    const std::filesystem::path file = std::filesystem::u8path(argv[2]);
+    for (int i = 0; i < 6000 && !std::filesystem::exists(file); ++i)
         platform::SleepMs(10);
-    CHECK(platform::ProcessHasEnded(server.Pid()));
-    int code = -1;
-    CHECK(server.WaitEnd(0, code)); // the test still owns the ended process
+    return std::atoi(argv[3]);
 }
 
-// The child side of "process start": writes its arguments, one per line, to
-// the file named by the first one and ends with the code given by the second.
+// Waits, with a bound, until the child has ended.
+bool EndsWithin(platform::ChildProcess& child, int timeoutMs, int& code)
+{
+    const long long deadline = NowMs() + timeoutMs;
+    while (!child.HasEnded(code) && NowMs() < deadline)
+        platform::SleepMs(10);
+    return child.HasEnded(code);
+}
+
+void ChildProcess()
+{
+    g_case = "child process";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kv-child-" + std::to_string(platform::CurrentProcessId()));
+    fs::remove_all(dir);
+    CHECK(fs::create_directory(dir));
+    const std::string go = (dir / "go").u8string();
+
+    int error = 0;
+    const auto child = platform::StartProcess({{OwnExecutable(), true}, {"--wait-for-file"}, {go, true}, {"5"}}, error);
+    CHECK(child != nullptr);
+    if (!child)
+        return;
+    CHECK(child->Id() > 0 && child->Id() != platform::CurrentProcessId());
+    int code = -1;
+    CHECK(!child->HasEnded(code));
+    std::ofstream(fs::u8path(go)).close();
+    CHECK(EndsWithin(*child, PeerStartMs, code));
+    CHECK(code == 5);
+    // Collected once, it keeps its answer: nothing is looked up by its id again.
+    code = -1;
+    CHECK(child->HasEnded(code) && code == 5);
+    child->Kill(); // a process that has ended is left alone
+    CHECK(child->HasEnded(code) && code == 5);
+
+    g_case = "child process: killed";
+    fs::remove(fs::u8path(go));
+    const auto stuck = platform::StartProcess({{OwnExecutable(), true}, {"--wait-for-file"}, {go, true}, {"0"}}, error);
+    CHECK(stuck != nullptr);
+    if (!stuck)
+        return;
+    CHECK(!stuck->HasEnded());
+    stuck->Kill();
+    CHECK(EndsWithin(*stuck, PeerStartMs, code));
+    CHECK(code != 0);
+    fs::remove_all(dir);
+}
+
+// The child side of "process start": writes the command line as the system
+// handed it over and then its arguments, one per line, to the file named by
+// the first one and ends with the code given by the second.
 int EchoArguments(int argc, char** argv)
 {
-    std::ofstream out(std::filesystem::u8path(argv[2]), std::ios::binary);
-    for (int i = 4; i < argc; ++i)
-        out << argv[i] << "\n";
-    return std::atoi(argv[3]);
+    const std::vector<std::string> args = platform::CurrentProcessArguments(argc, argv);
+    std::ofstream out(std::filesystem::u8path(args[2]), std::ios::binary);
+    out << platform::RawCommandLine() << "\n";
+    for (size_t i = 4; i < args.size(); ++i)
+        out << args[i] << "\n";
+    return std::atoi(args[3].c_str());
 }
 
-// The child side of "process end": ends after the time its first argument
-// gives, with the code the second one gives.
-int EndAfter(char** argv)
-{
-    platform::SleepMs(std::atoi(argv[2]));
-    return std::atoi(argv[3]);
-}
-
-// A wait for a started process's end: bounded while it runs, true once it has
-// ended, and the ended process is still there for its owner to collect.
+// A wait for a started process's end: bounded while it runs, true once it
+// has ended, from any thread.
 void ProcessEnd()
 {
     g_case = "process end";
-    CHECK(platform::AwaitProcessEnd(0, 0));
-    CHECK(!platform::AwaitProcessEnd(platform::CurrentProcessId(), 0));
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kv-end-" + std::to_string(platform::CurrentProcessId()));
+    fs::remove_all(dir);
+    CHECK(fs::create_directory(dir));
+    const std::string go = (dir / "go").u8string();
 
     int error = 0;
-    const long pid = platform::StartProcess({OwnExecutable(), "--end-after", "500", "7"}, error);
-    CHECK(pid > 0);
-    CHECK(!platform::AwaitProcessEnd(pid, 0));
+    const auto child = platform::StartProcess({{OwnExecutable(), true}, {"--wait-for-file"}, {go, true}, {"7"}}, error);
+    CHECK(child != nullptr);
+    if (!child)
+        return;
+    CHECK(!child->AwaitEnd(0));
     const long long before = NowMs();
-    CHECK(!platform::AwaitProcessEnd(pid, 50));
+    CHECK(!child->AwaitEnd(50));
     CHECK(NowMs() - before >= 45); // the bound is waited out while the process runs
 
-    // From another thread, as a session's worker waits.
+    // From another thread too, as a session's worker waits.
     bool seenThere = false;
-    std::thread other([&] { seenThere = platform::AwaitProcessEnd(pid, PeerStartMs); });
-    CHECK(platform::AwaitProcessEnd(pid, PeerStartMs));
+    std::thread other([&] { seenThere = child->AwaitEnd(PeerStartMs); });
+    std::ofstream(fs::u8path(go)).close();
+    CHECK(child->AwaitEnd(PeerStartMs));
     other.join();
     CHECK(seenThere);
-    CHECK(platform::AwaitProcessEnd(pid, 0)); // and stays ended
-
     int code = -1;
-    CHECK(platform::CollectProcess(pid, code));
-    CHECK(code == 7);
-    CHECK(platform::AwaitProcessEnd(pid, 0)); // collected
+    CHECK(child->HasEnded(code) && code == 7);
+    CHECK(child->AwaitEnd(0)); // and stays ended
+    fs::remove_all(dir);
 }
 
 void ProcessStart()
@@ -343,7 +377,7 @@ void ProcessStart()
     // What cannot be run is reported by the start itself.
     int error = 0;
     const std::string missing = (dir / "Kestrel-Simulator").u8string();
-    CHECK(platform::StartProcess({missing, "ServerNr", "1"}, error) == 0);
+    CHECK(platform::StartProcess({{missing, true}, {"ServerNr"}, {"1"}}, error) == nullptr);
     CHECK(error != 0);
     {
         std::ofstream notAProgram(fs::u8path(missing));
@@ -351,28 +385,52 @@ void ProcessStart()
     }
     fs::permissions(fs::u8path(missing), fs::perms::owner_read | fs::perms::owner_write);
     error = 0;
-    CHECK(platform::StartProcess({missing}, error) == 0);
+    CHECK(platform::StartProcess({{missing, true}}, error) == nullptr);
     CHECK(error != 0);
 
-    // Every element arrives unchanged: blanks, quotes, backslashes, an empty one.
+    // Every item arrives unchanged: blanks, quotes, backslashes, an empty one,
+    // letters of no legacy code page. Where the program gets one line of text
+    // (Windows) paths stand in quotes whatever they hold.
     const std::string echo = (dir / "echo.txt").u8string();
-    const std::vector<std::string> args = {"C:\\Program Files\\x y\\", "a \"quoted\" word", "", "*DE", "back\\\\"};
-    std::vector<std::string> argv = {OwnExecutable(), "--echo-arguments", echo, "7"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const long pid = platform::StartProcess(argv, error);
-    CHECK(pid > 0);
+    const platform::CommandLine items = {
+        {"C:\\Program Files\\x y\\", true},
+        {"a \"quoted\" word"},
+        {"", true},
+        {"*DE"},
+        {"back\\\\"},
+        {"Z:\\Prüfstand-Łódź\\kessel.dat", true},
+        {"*NoInp", false, 2},
+        {"Σταθμός Стенд"},
+        {"Anlage", true},
+    };
+    const std::string expectedTail = " \"C:\\Program Files\\x y\\\\\" \"a \\\"quoted\\\" word\" \"\" *DE back\\\\ "
+                                     "\"Z:\\Prüfstand-Łódź\\kessel.dat\"  *NoInp \"Σταθμός Стенд\" \"Anlage\"";
+    platform::CommandLine line = {{OwnExecutable(), true}, {"--echo-arguments"}, {echo, true}, {"7"}};
+    line.insert(line.end(), items.begin(), items.end());
+    const auto child = platform::StartProcess(line, error);
+    CHECK(child != nullptr);
+    if (!child)
+        return;
     int code = -1;
-    bool ended = false;
-    const long long deadline = NowMs() + PeerStartMs;
-    while (!(ended = platform::CollectProcess(pid, code)) && NowMs() < deadline)
-        platform::SleepMs(10);
-    CHECK(ended);
+    CHECK(EndsWithin(*child, PeerStartMs, code));
     CHECK(code == 7);
     std::ifstream in(fs::u8path(echo), std::ios::binary);
+    std::string raw;
+    std::getline(in, raw);
     std::vector<std::string> got;
-    for (std::string line; std::getline(in, line);)
-        got.push_back(line);
-    CHECK(got == args);
+    for (std::string arg; std::getline(in, arg);)
+        got.push_back(arg);
+    std::vector<std::string> expected;
+    for (const platform::CommandItem& item : items)
+        expected.push_back(item.text);
+    CHECK(got == expected);
+    if (!raw.empty())
+    {
+        const std::string head = "\"" + OwnExecutable() + "\" --echo-arguments \"" + echo + "\" 7";
+        if (raw != head + expectedTail)
+            std::printf("  command line: %s\n  expected:     %s\n", raw.c_str(), (head + expectedTail).c_str());
+        CHECK(raw == head + expectedTail);
+    }
     in.close();
     fs::remove_all(dir);
 }
@@ -533,8 +591,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "--echo-arguments") == 0)
         return EchoArguments(argc, argv);
-    if (argc >= 4 && std::strcmp(argv[1], "--end-after") == 0)
-        return EndAfter(argv);
+    if (argc == 4 && std::strcmp(argv[1], "--wait-for-file") == 0)
+        return WaitForFile(argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const struct
     {
@@ -548,7 +606,7 @@ int main(int argc, char** argv)
         {"server closes its end", ServerClosesItsEnd},
         {"long reply in pieces", LongReplyInPieces},
         {"abort", AbortFromAnotherThread},
-        {"process state", ProcessState},
+        {"child process", ChildProcess},
         {"process start", ProcessStart},
         {"process end", ProcessEnd},
         {"install location", InstallLocation},

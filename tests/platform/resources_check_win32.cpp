@@ -121,7 +121,7 @@ void Manifest()
     const char* text = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
     const std::string manifest(text, SizeofResource(nullptr, found));
     CHECK(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
-                        "PerMonitorV2</dpiAwareness>") != std::string::npos);
+                        "PerMonitorV2, PerMonitor</dpiAwareness>") != std::string::npos);
     CHECK(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">"
                         "true/pm</dpiAware>") != std::string::npos);
 

@@ -170,6 +170,9 @@ public:
                        std::to_string(platform::CurrentProcessId()));
             for (std::size_t i = 0; i < m_args.all.size(); ++i)
                 m_log.Line("ARG " + std::to_string(i) + " [" + m_args.all[i] + "]");
+            const std::string raw = platform::RawCommandLine();
+            if (!raw.empty())
+                m_log.Line("CMDLINE [" + raw + "]");
         }
     }
 
@@ -447,6 +450,9 @@ public:
             std::ofstream out(std::filesystem::u8path(m_project + ".refsim-visu.log"), std::ios::app | std::ios::binary);
             for (std::size_t i = 0; i < m_args.size(); ++i)
                 out << "ARG " << i << " [" << m_args[i] << "]\n";
+            const std::string raw = platform::RawCommandLine();
+            if (!raw.empty())
+                out << "CMDLINE [" << raw << "]\n";
         }
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Kestrel-Simulator (Visualisierung)");
         auto* panel = new wxPanel(frame);
